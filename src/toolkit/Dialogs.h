@@ -1,0 +1,67 @@
+// The one seam through which the program shows message boxes and standard dialogs.
+//
+// The program installs the real service (Qt dialogs); tests install a scripted one that
+// answers from a queue and records what was asked, so no test ever blocks on a dialog.
+#pragma once
+
+#include "toolkit/Colors.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QDialog;
+class QWidget;
+class TFont;
+
+struct TFileDialogOptions {
+    QString Title;
+    QString InitialDir;
+    QString FileName;
+    QString Filter;      // "Card files (*.PRD)|*.PRD|All files (*.*)|*.*"
+    QString DefaultExt;
+    bool OverwritePrompt = false;
+    bool FileMustExist = false;
+};
+
+enum class TMessageKind { Information, Warning, Error, Confirmation };
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+                    mrYes = 6, mrNo = 7 };
+
+class TDialogService {
+public:
+    virtual ~TDialogService() = default;
+    // Yes/No question with the question icon; true for Yes.
+    virtual bool AskYesNo(const QString& text, const QString& caption) = 0;
+    // A message box with an OK button.
+    virtual void ShowMessage(const QString& text, const QString& caption, TMessageKind kind) = 0;
+    virtual void Beep() = 0;
+    virtual std::optional<QString> OpenFileName(const TFileDialogOptions& options) = 0;
+    virtual std::optional<QString> SaveFileName(const TFileDialogOptions& options) = 0;
+    // Edits the font in place; false when cancelled.
+    virtual bool ChooseFont(TFont& font) = 0;
+    virtual bool ChooseColor(TColor& color) = 0;
+    // Shows one of the program's own modal forms and returns its modal result.
+    virtual int ExecModal(QDialog& form) = 0;
+};
+
+// The installed service; the real one unless a test installed another.
+TDialogService& Dialogs();
+// Installs a service (not owned); nullptr returns to the real one.
+void InstallDialogService(TDialogService* service);
+
+// The Qt implementation.
+class TQtDialogService : public TDialogService {
+public:
+    bool AskYesNo(const QString& text, const QString& caption) override;
+    void ShowMessage(const QString& text, const QString& caption, TMessageKind kind) override;
+    void Beep() override;
+    std::optional<QString> OpenFileName(const TFileDialogOptions& options) override;
+    std::optional<QString> SaveFileName(const TFileDialogOptions& options) override;
+    bool ChooseFont(TFont& font) override;
+    bool ChooseColor(TColor& color) override;
+    int ExecModal(QDialog& form) override;
+};
+
+// Turns "Name (*.X)|*.X|Other|*.*" into Qt's "Name (*.X);;Other (*.*)".
+QString QtFilterOf(const QString& filter);

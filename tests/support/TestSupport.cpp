@@ -1,0 +1,80 @@
+// Scripted dialog service and pixel helpers for tests.
+#include "support/TestSupport.h"
+
+#include <QDialog>
+#include <gtest/gtest.h>
+
+bool ScriptedDialogs::AskYesNo(const QString& text, const QString& caption) {
+    asked << QStringLiteral("yesno:%1|%2").arg(caption, text);
+    if (yesNoAnswers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return false;
+    }
+    const bool a = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return a;
+}
+
+void ScriptedDialogs::ShowMessage(const QString& text, const QString& caption, TMessageKind) {
+    asked << QStringLiteral("message:%1|%2").arg(caption, text);
+    messages << text;
+}
+
+std::optional<QString> ScriptedDialogs::OpenFileName(const TFileDialogOptions& o) {
+    asked << QStringLiteral("open:%1").arg(o.Title);
+    if (fileAnswers.empty()) {
+        ADD_FAILURE() << "unexpected open dialog";
+        return std::nullopt;
+    }
+    std::optional<QString> a = std::move(fileAnswers.front());
+    fileAnswers.pop_front();
+    return a;
+}
+
+std::optional<QString> ScriptedDialogs::SaveFileName(const TFileDialogOptions& o) {
+    asked << QStringLiteral("save:%1|%2").arg(o.Title, o.FileName);
+    if (fileAnswers.empty()) {
+        ADD_FAILURE() << "unexpected save dialog";
+        return std::nullopt;
+    }
+    std::optional<QString> a = std::move(fileAnswers.front());
+    fileAnswers.pop_front();
+    return a;
+}
+
+bool ScriptedDialogs::ChooseFont(TFont& font) {
+    asked << QStringLiteral("font");
+    if (fontAnswers.empty()) {
+        ADD_FAILURE() << "unexpected font dialog";
+        return false;
+    }
+    auto a = fontAnswers.front();
+    fontAnswers.pop_front();
+    return a(font);
+}
+
+bool ScriptedDialogs::ChooseColor(TColor& color) {
+    asked << QStringLiteral("color");
+    if (colorAnswers.empty()) {
+        ADD_FAILURE() << "unexpected colour dialog";
+        return false;
+    }
+    auto a = colorAnswers.front();
+    colorAnswers.pop_front();
+    if (!a) return false;
+    color = *a;
+    return true;
+}
+
+int ScriptedDialogs::ExecModal(QDialog& form) {
+    asked << QStringLiteral("modal:%1").arg(QString::fromLatin1(form.metaObject()->className()));
+    if (modalAnswers.empty()) {
+        ADD_FAILURE() << "unexpected modal form " << form.metaObject()->className();
+        return mrCancel;
+    }
+    auto a = modalAnswers.front();
+    modalAnswers.pop_front();
+    return a(form);
+}
+
+TColor PixelAt(const QImage& image, int x, int y) { return FromQColor(QColor(image.pixel(x, y))); }

@@ -1,0 +1,40 @@
+// Helpers shared by the test executables: the scripted dialog service and pixel helpers.
+#pragma once
+
+#include "toolkit/Colors.h"
+#include "toolkit/Dialogs.h"
+
+#include <QImage>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+// Answers dialogs from queues and records what was asked. An unexpected question fails the test.
+class ScriptedDialogs : public TDialogService {
+public:
+    ScriptedDialogs() { InstallDialogService(this); }
+    ~ScriptedDialogs() override { InstallDialogService(nullptr); }
+
+    std::deque<bool> yesNoAnswers;
+    std::deque<std::optional<QString>> fileAnswers;
+    std::deque<std::function<bool(TFont&)>> fontAnswers;
+    std::deque<std::optional<TColor>> colorAnswers;
+    // Runs when a modal form is shown; returns the modal result.
+    std::deque<std::function<int(QDialog&)>> modalAnswers;
+
+    QStringList asked;    // every question, message and dialog, in order
+    QStringList messages; // texts of message boxes
+    int beeps = 0;
+
+    bool AskYesNo(const QString& text, const QString& caption) override;
+    void ShowMessage(const QString& text, const QString& caption, TMessageKind kind) override;
+    void Beep() override { ++beeps; }
+    std::optional<QString> OpenFileName(const TFileDialogOptions& options) override;
+    std::optional<QString> SaveFileName(const TFileDialogOptions& options) override;
+    bool ChooseFont(TFont& font) override;
+    bool ChooseColor(TColor& color) override;
+    int ExecModal(QDialog& form) override;
+};
+
+// The 0x00BBGGRR colour of an image pixel.
+TColor PixelAt(const QImage& image, int x, int y);

@@ -1,0 +1,176 @@
+// Pixel conventions of TCanvas.
+#include "support/TestSupport.h"
+#include "toolkit/Canvas.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage White(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    return img;
+}
+
+// Pixels of one colour in the image, as "x,y" strings.
+QSet<QPoint> PixelsOf(const QImage& img, TColor c) {
+    QSet<QPoint> out;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (PixelAt(img, x, y) == c) out.insert(QPoint(x, y));
+    return out;
+}
+
+} // namespace
+
+TEST(Canvas, RectangleOutlinesRightAndBottomExclusive) {
+    QImage img = White(20, 20);
+    {
+        TCanvas c(&img);
+        c.Brush().SetStyle(bsClear);
+        c.Rectangle(2, 3, 10, 8);
+    }
+    const QSet<QPoint> black = PixelsOf(img, clBlack);
+    QSet<QPoint> expected;
+    for (int x = 2; x <= 9; ++x) expected << QPoint(x, 3) << QPoint(x, 7);
+    for (int y = 3; y <= 7; ++y) expected << QPoint(2, y) << QPoint(9, y);
+    EXPECT_EQ(black, expected);
+}
+
+TEST(Canvas, RectangleFillsInsideAndClearPenShrinksFill) {
+    QImage img = White(20, 20);
+    {
+        TCanvas c(&img);
+        c.Brush().SetColor(clRed);
+        c.Rectangle(0, 0, 6, 5);
+        c.Pen().SetStyle(psClear);
+        c.Rectangle(10, 10, 16, 15);
+    }
+    EXPECT_EQ(PixelAt(img, 0, 0), clBlack);
+    EXPECT_EQ(PixelAt(img, 1, 1), clRed);
+    EXPECT_EQ(PixelAt(img, 4, 3), clRed);
+    EXPECT_EQ(PixelAt(img, 5, 4), clBlack);
+    EXPECT_EQ(PixelsOf(img, clRed).size(), qsizetype(4 * 3 + 5 * 4));
+    EXPECT_EQ(PixelAt(img, 10, 10), clRed);
+    EXPECT_EQ(PixelAt(img, 14, 13), clRed);
+    EXPECT_EQ(PixelAt(img, 15, 14), clWhite);
+}
+
+TEST(Canvas, FillRectAndLineToLeaveOutTheEnd) {
+    QImage img = White(20, 20);
+    {
+        TCanvas c(&img);
+        c.Brush().SetColor(clBlue);
+        c.FillRect({1, 1, 4, 3});
+        c.MoveTo(5, 10);
+        c.LineTo(12, 10);
+    }
+    EXPECT_EQ(PixelsOf(img, clBlue).size(), qsizetype(6));
+    EXPECT_EQ(PixelAt(img, 3, 2), clBlue);
+    EXPECT_EQ(PixelAt(img, 4, 2), clWhite);
+    EXPECT_EQ(PixelAt(img, 5, 10), clBlack);
+    EXPECT_EQ(PixelAt(img, 11, 10), clBlack);
+    EXPECT_EQ(PixelAt(img, 12, 10), clWhite);
+}
+
+TEST(Canvas, XorRectangleTwiceRestoresEveryPixel) {
+    QImage img = White(40, 30);
+    {
+        TCanvas c(&img);
+        c.Brush().SetColor(clGreen);
+        c.Ellipse(3, 3, 30, 20);
+    }
+    const QImage before = img.copy();
+    {
+        TCanvas c(&img);
+        c.Pen().SetMode(pmXor);
+        c.Pen().SetColor(clWhite);
+        c.Pen().SetStyle(psDot);
+        c.Brush().SetStyle(bsClear);
+        c.Rectangle(5, 2, 35, 25);
+    }
+    // The dotted band inverts some of the pixels on its edge and nothing else.
+    int changed = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != before.pixel(x, y)) {
+                ++changed;
+                ASSERT_TRUE(x == 5 || x == 34 || y == 2 || y == 24) << x << "," << y;
+                ASSERT_EQ(img.pixel(x, y) & 0xFFFFFF, ~before.pixel(x, y) & 0xFFFFFF);
+            }
+    EXPECT_GT(changed, 20);
+    {
+        TCanvas c(&img);
+        c.Pen().SetMode(pmXor);
+        c.Pen().SetColor(clWhite);
+        c.Pen().SetStyle(psDot);
+        c.Brush().SetStyle(bsClear);
+        c.Rectangle(5, 2, 35, 25);
+    }
+    EXPECT_EQ(img, before);
+}
+
+TEST(Canvas, PatternAndBlitKeepsBlackAndPaintsDots) {
+    QImage img = White(16, 16);
+    const unsigned char rows[8] = {0xFF, 0xFF, 0x77, 0xFF, 0xFF, 0xFF, 0x77, 0xFF};
+    {
+        TCanvas c(&img);
+        c.Brush().SetStyle(bsClear);
+        c.Rectangle(0, 0, 16, 16);
+        c.Brush().SetBitmap(TBrush::MonoPattern(rows));
+        c.SetTextColor(clGreen);
+        c.SetBkColor(clWhite);
+        c.PatBlt(0, 0, 16, 16, PATAND);
+    }
+    for (int y = 1; y < 15; ++y)
+        for (int x = 1; x < 15; ++x) {
+            const bool dot = x % 4 == 0 && y % 4 == 2;
+            ASSERT_EQ(PixelAt(img, x, y), dot ? clGreen : clWhite) << x << "," << y;
+        }
+    EXPECT_EQ(PixelAt(img, 0, 2), clBlack) << "black AND green stays black";
+    EXPECT_EQ(PixelAt(img, 4, 0), clBlack);
+}
+
+TEST(Canvas, ClipRegionLimitsDrawing) {
+    QImage img = White(20, 20);
+    {
+        TCanvas c(&img);
+        const TRegion rg = TRegion::Rect(5, 5, 10, 10);
+        c.SelectClipRgn(&rg);
+        c.Brush().SetColor(clRed);
+        c.FillRect({0, 0, 20, 20});
+    }
+    EXPECT_EQ(PixelsOf(img, clRed).size(), qsizetype(25));
+    EXPECT_EQ(PixelAt(img, 9, 9), clRed);
+    EXPECT_EQ(PixelAt(img, 10, 10), clWhite);
+}
+
+TEST(Canvas, TextCellTopLeftAtThePoint) {
+    QImage img = White(200, 60);
+    TTextMetric tm;
+    {
+        TCanvas c(&img);
+        c.Font().SetName("Liberation Sans");
+        c.Font().SetHeight(-20);
+        c.Font().SetColor(clBlack);
+        c.Brush().SetStyle(bsClear);
+        tm = c.GetTextMetrics();
+        c.TextOut(10, 10, "HHHH");
+    }
+    EXPECT_GT(tm.tmAscent, 15);
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    // The cap height of H ends on the baseline, y + ascent - 1.
+    int top = 1000, bottom = -1, left = 1000;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+            }
+    EXPECT_EQ(bottom, 10 + tm.tmAscent - 1);
+    EXPECT_GE(top, 10);
+    EXPECT_GE(left, 10);
+    EXPECT_LE(left, 13);
+}
