@@ -1,0 +1,72 @@
+// TGGraphicControl: the base of every design object that stands on the card.
+#pragma once
+
+#include "toolkit/Components.h"
+
+#include <QMenu>
+#include <QPointer>
+
+class TBaseReport;
+class TGBasePanel;
+
+class TGGraphicControl : public TGraphicControl {
+    Q_OBJECT
+public:
+    explicit TGGraphicControl(TComponentBase* owner = nullptr);
+    ~TGGraphicControl() override;
+
+    // Run-time flags; never stored in card files.
+    bool Locked = false;
+    bool Unselectable = false;
+    // The zoom at which the current bounds are expressed.
+    float ZoomFactor = 1.0f;
+    // The bounds last reported by BoundsChanged; all zero = none recorded yet.
+    TRect SavedBounds;
+    // The object's own pop-up menu (built in Loaded) and its "Locked" entry.
+    QMenu* ObjectMenu = nullptr;
+    QAction* LockedItem = nullptr;
+
+    // Called after every bounds change outside loading.
+    virtual void BoundsChanged();
+    // Refreshes the menu's check marks when it pops up.
+    virtual void UpdateMenu() {}
+    // Takes over a font chosen with the panel's "Font" command.
+    virtual void ApplyFont(const TFont& font) { Q_UNUSED(font); }
+    virtual void FontChanged() {}
+    // Called just before the card is saved.
+    virtual void PrepareSave() {}
+    // Draws the object onto a report with the card's top-left corner at (X, Y) inches.
+    virtual void PrintOnReport(TBaseReport& report, double X, double Y) {
+        Q_UNUSED(report);
+        Q_UNUSED(X);
+        Q_UNUSED(Y);
+    }
+
+    void DrawSelectionMarks(TCanvas& panelCanvas);
+    void NotifyChanged();
+    void RequestHandleRefit();
+    void ZoomTo(float zoom);
+    void CenterVertically();
+    void CenterHorizontally();
+    // Copies the object through the object stream; installed with the card file support.
+    void CloneObject();
+    void SetUnselectable(bool value);
+    static QString TrimBlanks(const QString& s);
+
+    // The parent panel, or nullptr when the parent is no design panel.
+    TGBasePanel* Panel() const;
+    // Pops the object's menu up at a screen point.
+    void PopupObjectMenu(const QPoint& screenPos);
+
+    // How objects are copied; set by the object stream so the base needs no stream code.
+    using TCloneFunction = TGGraphicControl* (*)(TGGraphicControl& source);
+    static void SetCloneFunction(TCloneFunction f);
+
+    void Loaded() override;
+
+protected:
+    void Paint() override;
+    void WindowPosChanged() override;
+    void FontChangedNotification() override;
+    void MouseLeave() override;
+};
