@@ -11,6 +11,7 @@
 class TBaseReport;
 class TGGraphicControl;
 class TGHandle;
+class TGBasePanel;
 class TXorOverlay;
 
 namespace DesignEnums {
@@ -176,7 +177,3 @@ private:
     bool refitPosted_ = false;
     QHash<QString, QAction*> menuActions_;
 };
-
-// Pops a menu up at a screen point without blocking; the last one shown is kept for tests.
-void PopupMenuAt(QMenu* menu, const QPoint& screenPos);
-QMenu* LastPoppedMenu();

@@ -171,7 +171,7 @@ TShiftState TControl::ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons butto
 }
 
 TShiftState TControl::KeyboardShiftState() {
-    return ShiftOf(QGuiApplication::queryKeyboardModifiers(), QGuiApplication::mouseButtons());
+    return ShiftOf(QGuiApplication::keyboardModifiers(), QGuiApplication::mouseButtons());
 }
 
 static TMouseButton ButtonOf(Qt::MouseButton b) {
