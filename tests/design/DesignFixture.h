@@ -82,7 +82,7 @@ protected:
         Release(x2, y2, m);
         QCoreApplication::processEvents();
     }
-    void Key(int qtKey, Qt::KeyboardModifiers m = {}) {
+    void Key(Qt::Key qtKey, Qt::KeyboardModifiers m = {}) {
         QTest::keyPress(Window(), qtKey, m);
         QTest::keyRelease(Window(), qtKey, m);
         QCoreApplication::processEvents();
