@@ -1,0 +1,31 @@
+// The program folder and its test override.
+#include "toolkit/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+QString& Override() {
+    static QString folder;
+    return folder;
+}
+
+QString WithSlash(QString folder) {
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return folder;
+}
+} // namespace
+
+void SetProgramFolderOverride(const QString& folder) { Override() = folder; }
+
+QString ProgramFolder() {
+    if (!Override().isEmpty()) return WithSlash(Override());
+    const QString exeFolder = QCoreApplication::applicationDirPath();
+    if (!exeFolder.isEmpty() && QFileInfo(exeFolder).isWritable()) return WithSlash(exeFolder);
+    const QString data =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Prindle";
+    QDir().mkpath(data);
+    return WithSlash(data);
+}

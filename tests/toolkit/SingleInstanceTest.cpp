@@ -1,0 +1,116 @@
+// TSingleInstance: the first claim answers, a second claim hands over and is told so.
+#include "toolkit/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QUuid>
+#include <atomic>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+QString UniqueKey() {
+    return QStringLiteral("prindle-test-") + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+struct SecondStart {
+    bool first = true;
+    bool answered = false;
+};
+
+// Claims the key on a thread of its own while this thread keeps the event loop running, as
+// two processes would: the first instance answers from its event loop.
+SecondStart ClaimFromAnotherThread(const QString& key) {
+    SecondStart result;
+    std::atomic<bool> done = false;
+    std::thread t([&] {
+        TSingleInstance second(key);
+        result.first = second.Claim(5000);
+        result.answered = second.HandOverAnswered();
+        done = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    t.join();
+    return result;
+}
+
+} // namespace
+
+TEST(SingleInstance, SecondClaimAsksTheFirstToShowItsWindow) {
+    const QString key = UniqueKey();
+    TSingleInstance first(key);
+    int showRequests = 0;
+    first.OnShowRequest = [&] { ++showRequests; };
+    ASSERT_TRUE(first.Claim());
+    EXPECT_TRUE(first.IsFirst());
+
+    const SecondStart second = ClaimFromAnotherThread(key);
+    EXPECT_FALSE(second.first);
+    EXPECT_TRUE(second.answered);
+    EXPECT_EQ(showRequests, 1);
+
+    // A third start is answered just the same.
+    EXPECT_TRUE(ClaimFromAnotherThread(key).answered);
+    EXPECT_EQ(showRequests, 2);
+}
+
+TEST(SingleInstance, KeyIsFreeAgainOnceTheFirstEnds) {
+    const QString key = UniqueKey();
+    {
+        TSingleInstance first(key);
+        ASSERT_TRUE(first.Claim());
+    }
+    TSingleInstance next(key);
+    EXPECT_TRUE(next.Claim());
+    EXPECT_TRUE(next.IsFirst());
+}
+
+TEST(SingleInstance, LeftoversOfACrashedInstanceDoNotBlockTheStart) {
+    const QString key = UniqueKey();
+    const QString lockPath = QDir::temp().filePath(key + ".lock");
+    // The lock file of a process that no longer exists: a real lock file with its process
+    // id replaced by one no process can have.
+    QByteArray contents;
+    {
+        QLockFile real(lockPath);
+        ASSERT_TRUE(real.tryLock(0));
+        QFile f(lockPath);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        contents = f.readAll();
+    }
+    contents = "999999999" + contents.mid(contents.indexOf('\n'));
+    QFile lock(lockPath);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(contents);
+    lock.close();
+    // And the socket file it left behind: bound, never unlinked, nobody listening.
+    const QByteArray socketPath = QDir::temp().filePath(key).toLocal8Bit();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.constData(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFileInfo(QString::fromLocal8Bit(socketPath)).exists());
+
+    TSingleInstance start(key);
+    EXPECT_TRUE(start.Claim(500));
+    EXPECT_TRUE(start.IsFirst());
+    EXPECT_TRUE(ClaimFromAnotherThread(key).answered);
+}
+
+TEST(SingleInstance, KeyNamesTheProgramFileAndTheUser) {
+    const QString key = TSingleInstance::KeyForThisProgram();
+    EXPECT_TRUE(key.startsWith(QStringLiteral("test_toolkit-"))) << key.toStdString();
+}
