@@ -9,6 +9,10 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
 
 namespace {
 TQtDialogService& RealService() {
@@ -106,3 +110,80 @@ bool TQtDialogService::ChooseColor(TColor& color) {
 }
 
 int TQtDialogService::ExecModal(QDialog& form) { return form.exec(); }
+
+namespace {
+
+// Printer dialogs open centred across the screen and a third of the way down.
+void PlacePrinterDialog(QDialog& dialog) {
+    dialog.adjustSize();
+    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->geometry();
+    dialog.move(area.x() + (area.width() - dialog.width()) / 2,
+                area.y() + (area.height() - dialog.height()) / 3);
+}
+
+void SetupToPrinter(const TPrintSetup& s, QPrinter& printer) {
+    if (s.ToPdfFile) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(s.OutputFileName);
+    } else {
+        printer.setPrinterName(s.PrinterName);
+    }
+    QPageSize size;
+    if (s.PaperSize > 0) size = QPageSize(QPageSize::id(s.PaperSize));
+    if (!size.isValid() && s.PaperWidthMM > 0 && s.PaperLengthMM > 0)
+        size = QPageSize(QSizeF(s.PaperWidthMM, s.PaperLengthMM), QPageSize::Millimeter);
+    if (size.isValid()) printer.setPageSize(size);
+    printer.setPageOrientation(s.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(std::max(1, s.Copies));
+    printer.setCollateCopies(s.Collate);
+    printer.setDuplex(s.Duplex == 1   ? QPrinter::DuplexLongSide
+                      : s.Duplex == 2 ? QPrinter::DuplexShortSide
+                                      : QPrinter::DuplexNone);
+}
+
+void PrinterToSetup(QPrinter& printer, TPrintSetup& s) {
+    s.ToPdfFile = printer.outputFormat() == QPrinter::PdfFormat;
+    if (s.ToPdfFile) s.OutputFileName = printer.outputFileName();
+    else s.PrinterName = printer.printerName();
+    const QPageLayout layout = printer.pageLayout();
+    s.Landscape = layout.orientation() == QPageLayout::Landscape;
+    const QPageSize size = layout.pageSize();
+    s.PaperSize = size.windowsId();
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    s.PaperWidthMM = mm.width();
+    s.PaperLengthMM = mm.height();
+    s.Copies = printer.copyCount();
+    s.Collate = printer.collateCopies();
+    s.Duplex = printer.duplex() == QPrinter::DuplexLongSide    ? 1
+               : printer.duplex() == QPrinter::DuplexShortSide ? 2
+                                                               : 0;
+}
+
+} // namespace
+
+bool TQtDialogService::PrintDialog(TPrintSetup& setup) {
+    QPrinter printer(QPrinter::HighResolution);
+    SetupToPrinter(setup, printer);
+    QPrintDialog dialog(&printer, DialogOwner());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    PlacePrinterDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    PrinterToSetup(printer, setup);
+    return true;
+}
+
+bool TQtDialogService::PrinterSetupDialog(TPrintSetup& setup) {
+    QPrinter printer(QPrinter::HighResolution);
+    SetupToPrinter(setup, printer);
+    QPageSetupDialog dialog(&printer, DialogOwner());
+    PlacePrinterDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    PrinterToSetup(printer, setup);
+    return true;
+}

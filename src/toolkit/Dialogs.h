@@ -24,6 +24,20 @@ struct TFileDialogOptions {
     bool FileMustExist = false;
 };
 
+// The printer and page settings the print and printer-setup dialogs show and hand back.
+struct TPrintSetup {
+    QString PrinterName;    // the system print queue; ignored when ToPdfFile
+    bool ToPdfFile = false; // the job goes to a PDF file instead of a print queue
+    QString OutputFileName; // the PDF file, when the dialog names one
+    bool Landscape = false;
+    int PaperSize = 0;          // paper code (1 = Letter, 9 = A4, ...); 0 = custom size below
+    double PaperWidthMM = 0.0;  // paper size in millimetres (portrait)
+    double PaperLengthMM = 0.0;
+    int Copies = 1;
+    bool Collate = false;
+    int Duplex = 0; // 0 one-sided, 1 long edge, 2 short edge
+};
+
 enum class TMessageKind { Information, Warning, Error, Confirmation };
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
                     mrYes = 6, mrNo = 7 };
@@ -43,6 +57,11 @@ public:
     virtual bool ChooseColor(TColor& color) = 0;
     // Shows one of the program's own modal forms and returns its modal result.
     virtual int ExecModal(QDialog& form) = 0;
+    // The system print dialog (printer, copies, no page range); edits the setup, false when
+    // cancelled.
+    virtual bool PrintDialog(TPrintSetup& setup) = 0;
+    // The system printer-setup dialog (paper and orientation); false when cancelled.
+    virtual bool PrinterSetupDialog(TPrintSetup& setup) = 0;
 };
 
 // The installed service; the real one unless a test installed another.
@@ -61,6 +80,8 @@ public:
     bool ChooseFont(TFont& font) override;
     bool ChooseColor(TColor& color) override;
     int ExecModal(QDialog& form) override;
+    bool PrintDialog(TPrintSetup& setup) override;
+    bool PrinterSetupDialog(TPrintSetup& setup) override;
 };
 
 // Turns "Name (*.X)|*.X|Other|*.*" into Qt's "Name (*.X);;Other (*.*)".

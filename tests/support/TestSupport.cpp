@@ -77,4 +77,26 @@ int ScriptedDialogs::ExecModal(QDialog& form) {
     return a(form);
 }
 
+static bool AnswerPrintSetup(std::deque<std::function<bool(TPrintSetup&)>>& answers,
+                             TPrintSetup& setup, const char* what) {
+    if (answers.empty()) {
+        ADD_FAILURE() << "unexpected " << what << " dialog";
+        return false;
+    }
+    auto a = answers.front();
+    answers.pop_front();
+    return a(setup);
+}
+
+bool ScriptedDialogs::PrintDialog(TPrintSetup& setup) {
+    asked << QStringLiteral("print:%1").arg(setup.ToPdfFile ? QStringLiteral("PDF") : setup.PrinterName);
+    return AnswerPrintSetup(printAnswers, setup, "print");
+}
+
+bool ScriptedDialogs::PrinterSetupDialog(TPrintSetup& setup) {
+    asked << QStringLiteral("printersetup:%1")
+                 .arg(setup.ToPdfFile ? QStringLiteral("PDF") : setup.PrinterName);
+    return AnswerPrintSetup(printerSetupAnswers, setup, "printer setup");
+}
+
 TColor PixelAt(const QImage& image, int x, int y) { return FromQColor(QColor(image.pixel(x, y))); }

@@ -21,6 +21,9 @@ public:
     std::deque<std::optional<TColor>> colorAnswers;
     // Runs when a modal form is shown; returns the modal result.
     std::deque<std::function<int(QDialog&)>> modalAnswers;
+    // Run when the print or printer-setup dialog is shown; edit the setup, return OK or not.
+    std::deque<std::function<bool(TPrintSetup&)>> printAnswers;
+    std::deque<std::function<bool(TPrintSetup&)>> printerSetupAnswers;
 
     QStringList asked;    // every question, message and dialog, in order
     QStringList messages; // texts of message boxes
@@ -34,6 +37,8 @@ public:
     bool ChooseFont(TFont& font) override;
     bool ChooseColor(TColor& color) override;
     int ExecModal(QDialog& form) override;
+    bool PrintDialog(TPrintSetup& setup) override;
+    bool PrinterSetupDialog(TPrintSetup& setup) override;
 };
 
 // The 0x00BBGGRR colour of an image pixel.

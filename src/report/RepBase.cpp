@@ -1,0 +1,597 @@
+// TBaseReport: conversion, measurement, job bookkeeping, fonts, clip stack and status line.
+#include "report/RepBase.h"
+
+#include "report/RepDevice.h"
+#include "toolkit/Clock.h"
+#include "toolkit/Exceptions.h"
+#include "toolkit/Numbers.h"
+#include "toolkit/Pictures.h"
+
+TBaseReport::TBaseReport(TComponentBase* owner) : TReportBaseComponent(owner) {}
+
+TBaseReport::~TBaseReport() { UnhookFontChange(); }
+
+// ---- Properties ----
+
+void TBaseReport::SetLinesPerInch(int v) {
+    if (v > 0) linesPerInch_ = v;
+}
+
+void TBaseReport::SetUnits(TPrintUnits v) {
+    units_ = v;
+    if (v != unUser) unitsFactor_ = UnitsFactorOf(v);
+}
+
+void TBaseReport::SetUnitsFactor(double v) {
+    if (v <= 0.0) return;
+    unitsFactor_ = v;
+    units_ = UnitsOfFactor(v);
+}
+
+void TBaseReport::ApplyMargins() {
+    marginLeftIn_ = marginLeft_ / unitsFactor_;
+    marginTopIn_ = marginTop_ / unitsFactor_;
+    marginRightIn_ = PageWidth() / unitsFactor_ - marginRight_ / unitsFactor_;
+    marginBottomIn_ = PageHeight() / unitsFactor_ - marginBottom_ / unitsFactor_;
+}
+
+void TBaseReport::SetMarginLeft(double v) {
+    marginLeft_ = v;
+    ApplyMargins();
+}
+void TBaseReport::SetMarginRight(double v) {
+    marginRight_ = v;
+    ApplyMargins();
+}
+void TBaseReport::SetMarginTop(double v) {
+    marginTop_ = v;
+    ApplyMargins();
+}
+void TBaseReport::SetMarginBottom(double v) {
+    marginBottom_ = v;
+    ApplyMargins();
+}
+
+void TBaseReport::SetTabShade(int v) {
+    if (v >= 0 && v <= 100) tabShade_ = v;
+}
+
+void TBaseReport::SetCopies(int v) {
+    if (jobActive_) throw Exception(RepMsg::AlreadyPrinting);
+    copies_ = v;
+    if (OutputDevice().HasPrinters()) OutputDevice().SetCopies(v);
+}
+
+void TBaseReport::SetOrientation(TOrientation v) {
+    orientation_ = v;
+    if (v != poDefault && OutputDevice().HasPrinters() && OutputDevice().DevMode())
+        OutputDevice().SetOrientation(v);
+}
+
+// ---- Job control ----
+
+void TBaseReport::Execute() {
+    Start();
+    if (!jobActive_) return;
+    try {
+        if (OnPrint || !OnPrintPage) {
+            DoPrint();
+        } else {
+            while (!aborted_) {
+                int page = currentPage_;
+                if (!DoPrintPage(page) || aborted_) break;
+                NewPage();
+            }
+        }
+    } catch (...) {
+        // The document is closed whatever happened; the caller then sees the first error.
+        try {
+            Finish();
+        } catch (...) {
+        }
+        throw;
+    }
+    Finish();
+}
+
+void TBaseReport::Abort() {
+    aborted_ = true;
+    skipPage_ = true;
+}
+
+void TBaseReport::DoPrint() {
+    if (OnPrint) OnPrint(this);
+}
+bool TBaseReport::DoPrintPage(int& page) { return OnPrintPage ? OnPrintPage(this, page) : false; }
+void TBaseReport::DoBeforePrint() {
+    if (OnBeforePrint) OnBeforePrint(this);
+}
+void TBaseReport::DoAfterPrint() {
+    if (OnAfterPrint) OnAfterPrint(this);
+}
+void TBaseReport::DoNewPage() {
+    if (OnNewPage) OnNewPage(this);
+}
+void TBaseReport::DoNewColumn() {
+    if (OnNewColumn) OnNewColumn(this);
+}
+void TBaseReport::DoPrintHeader() {
+    if (OnPrintHeader) OnPrintHeader(this);
+}
+void TBaseReport::DoPrintFooter() {
+    if (OnPrintFooter) OnPrintFooter(this);
+}
+void TBaseReport::DoEndOfSection() {
+    if (OnEndOfSection) OnEndOfSection(this);
+}
+
+void TBaseReport::RequireJob() const {
+    if (!jobActive_) throw Exception(RepMsg::NotPrinting);
+}
+
+bool TBaseReport::CanDraw() const {
+    RequireJob();
+    return !skipPage_;
+}
+
+void TBaseReport::ComputeSkipPage() {
+    skipPage_ = currentPage_ < firstPage_ || currentPage_ > lastPage_ || aborted_;
+}
+
+void TBaseReport::ResetDrawingState() {
+    PushFontToCanvas();
+    SetBrush(clBlack, bsClear, nullptr);
+    SetPen(clBlack, psSolid, 1, pmCopy);
+    originX_ = 0.0;
+    originY_ = 0.0;
+}
+
+void TBaseReport::AdvancePage() {
+    ++currentPage_;
+    UpdateStatus();
+    ComputeSkipPage();
+    originX_ = 0.0;
+    originY_ = 0.0;
+}
+
+// ---- Status line ----
+
+QString TBaseReport::StatusLine() const {
+    QString out;
+    const QString& f = statusFormat_;
+    for (qsizetype i = 0; i < f.size(); ++i) {
+        if (f[i] != QLatin1Char('%') || i + 1 >= f.size()) {
+            out += f[i];
+            continue;
+        }
+        const QChar c = f[++i];
+        if (c == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            const int n = c.unicode() - '0';
+            if (n < statusText_.size()) out += statusText_[n];
+        } else {
+            switch (c.toUpper().unicode()) {
+            case 'D': out += statusDevice_; break;
+            case 'R': out += statusDriver_; break;
+            case 'T': out += statusPort_; break;
+            case 'F': out += QString::number(firstPage_); break;
+            case 'L': out += QString::number(lastPage_); break;
+            case 'P': out += QString::number(currentPage_); break;
+            default: out += QStringLiteral("<ERROR-%") + c.toUpper() + QLatin1Char('>'); break;
+            }
+        }
+    }
+    return out;
+}
+
+void TBaseReport::UpdateStatus() {
+    if (!statusLabel_) return;
+    statusLabel_->setText(StatusLine());
+    ProcessMessages();
+}
+
+void TBaseReport::SetStatusDevice(const QString& device, const QString& driver,
+                                  const QString& port) {
+    statusDevice_ = device;
+    statusDriver_ = driver;
+    statusPort_ = port;
+}
+
+// ---- Measurement ----
+
+void TBaseReport::SetDeviceMetrics(int resX, int resY, double left, double top, double right,
+                                   double bottom, int printableWidth, int printableHeight) {
+    resolutionX_ = resX;
+    resolutionY_ = resY;
+    unprintableLeft_ = left;
+    unprintableTop_ = top;
+    unprintableRight_ = right;
+    unprintableBottom_ = bottom;
+    printableWidth_ = printableWidth;
+    printableHeight_ = printableHeight;
+}
+
+void TBaseReport::SetDeviceOffsets(int x, int y) {
+    deviceOffsetX_ = x;
+    deviceOffsetY_ = y;
+}
+
+void TBaseReport::MeasureDevice() {
+    TOutputDevice& device = OutputDevice();
+    if (!device.HasPrinters()) {
+        // Letter paper at screen resolution, with nothing unprintable.
+        SetDeviceMetrics(96, 96, 0.0, 0.0, 0.0, 0.0, num::Round(8.5 * 96), 11 * 96);
+        return;
+    }
+    const TDeviceCaps caps = device.DeviceCaps();
+    const double resX = caps.LogPixelsX;
+    const double resY = caps.LogPixelsY;
+    SetDeviceMetrics(caps.LogPixelsX, caps.LogPixelsY, caps.PhysicalOffsetX / resX,
+                     caps.PhysicalOffsetY / resY,
+                     (caps.PhysicalWidth - caps.PhysicalOffsetX - caps.HorzRes) / resX,
+                     (caps.PhysicalHeight - caps.PhysicalOffsetY - caps.VertRes) / resY,
+                     caps.HorzRes, caps.VertRes);
+    SetStatusDevice(device.DeviceName(), device.DriverName(), device.Port());
+}
+
+void TBaseReport::MeasureAndApplyMargins() {
+    MeasureDevice();
+    ApplyMargins();
+}
+
+void TBaseReport::UpdateDeviceMetrics() {
+    if (jobActive_) throw Exception(RepMsg::AlreadyPrinting);
+    MeasureAndApplyMargins();
+}
+
+bool TBaseReport::ShowPrintDialog() {
+    TOutputDevice& device = OutputDevice();
+    bool ok = false;
+    if (device.HasPrinters()) {
+        ok = device.ShowPrintDialog();
+        copies_ = device.Copies();
+    }
+    // No page range can be chosen.
+    firstPage_ = 1;
+    lastPage_ = 9999;
+    return ok;
+}
+
+bool TBaseReport::ShowPrinterSetupDialog() {
+    return OutputDevice().HasPrinters() && OutputDevice().ShowPrinterSetupDialog();
+}
+
+double TBaseReport::PageWidth() const {
+    return (static_cast<double>(printableWidth_) / resolutionX_ + unprintableLeft_ +
+            unprintableRight_) *
+           unitsFactor_;
+}
+
+double TBaseReport::PageHeight() const {
+    return (static_cast<double>(printableHeight_) / resolutionY_ + unprintableTop_ +
+            unprintableBottom_) *
+           unitsFactor_;
+}
+
+// ---- Conversion ----
+
+int TBaseReport::XUnitsToDevice(double x) const {
+    const long double inches = static_cast<long double>(x) / unitsFactor_ + originX_;
+    return num::Round((inches * scaleX_ * zoom_ / 10000.0L - unprintableLeft_) * resolutionX_) +
+           deviceOffsetX_;
+}
+
+int TBaseReport::YUnitsToDevice(double y) const {
+    const long double inches = static_cast<long double>(y) / unitsFactor_ + originY_;
+    return num::Round((inches * scaleY_ * zoom_ / 10000.0L - unprintableTop_) * resolutionY_) +
+           deviceOffsetY_;
+}
+
+double TBaseReport::XDeviceToUnits(int d) const {
+    const long double inches =
+        (static_cast<long double>(d - deviceOffsetX_) / resolutionX_ + unprintableLeft_) *
+        10000.0L / (scaleX_ * zoom_);
+    return static_cast<double>((inches - originX_) * unitsFactor_);
+}
+
+double TBaseReport::YDeviceToUnits(int d) const {
+    const long double inches =
+        (static_cast<long double>(d - deviceOffsetY_) / resolutionY_ + unprintableTop_) *
+        10000.0L / (scaleY_ * zoom_);
+    return static_cast<double>((inches - originY_) * unitsFactor_);
+}
+
+int TBaseReport::XLengthToDevice(double length) const {
+    return num::Round(static_cast<long double>(length) / unitsFactor_ * scaleX_ * zoom_ /
+                      10000.0L * resolutionX_);
+}
+
+int TBaseReport::YLengthToDevice(double length) const {
+    return num::Round(static_cast<long double>(length) / unitsFactor_ * scaleY_ * zoom_ /
+                      10000.0L * resolutionY_);
+}
+
+TRect TBaseReport::CreateRect(double x1, double y1, double x2, double y2) const {
+    return {XUnitsToDevice(x1), YUnitsToDevice(y1), XUnitsToDevice(x2), YUnitsToDevice(y2)};
+}
+
+// ---- Pen and brush ----
+
+void TBaseReport::SetPen(TColor color, TPenStyle style, int width, TPenMode mode) {
+    TPen& pen = Canvas().Pen();
+    pen.SetColor(color);
+    pen.SetMode(mode);
+    if (width < 0) {
+        const long double pixels =
+            -static_cast<long double>(width) * resolutionX_ * scaleX_ * zoom_ * 0.000001L;
+        width = std::max(1, num::Round(pixels));
+    }
+    pen.SetWidth(width);
+    pen.SetStyle(style);
+}
+
+void TBaseReport::SetBrush(TColor color, TBrushStyle style, const TBitmap* bitmap) {
+    TBrush& brush = Canvas().Brush();
+    brush.SetColor(color);
+    brush.SetStyle(style);
+    if (bitmap && !bitmap->Empty())
+        brush.SetBitmap(bitmap->Image().convertToFormat(QImage::Format_Mono));
+    else if (!brush.Bitmap().isNull())
+        brush.SetBitmap(QImage());
+}
+
+// ---- Fonts ----
+
+int TBaseReport::CanvasFontHeight() const {
+    return -num::Round(static_cast<long double>(resolutionY_) * font_.SizePoints() / 72.0L *
+                       scaleY_ * zoom_ / 10000.0L);
+}
+
+void TBaseReport::PushFontToCanvas() {
+    if (!jobActive_) return;
+    TFont& f = Canvas().Font();
+    writingCanvasFont_ = true;
+    try {
+        f.SetPixelsPerInch(resolutionY_);
+        f.SetName(font_.Name);
+        f.SetColor(font_.Color);
+        f.SetPitch(font_.Pitch);
+        TFontStyles style;
+        if (font_.Bold) style |= fsBold;
+        if (font_.Italic) style |= fsItalic;
+        if (font_.Underline) style |= fsUnderline;
+        if (font_.StrikeOut) style |= fsStrikeOut;
+        f.SetStyle(style);
+        f.SetHeight(CanvasFontHeight());
+    } catch (...) {
+        writingCanvasFont_ = false;
+        throw;
+    }
+    writingCanvasFont_ = false;
+}
+
+void TBaseReport::FontChanged() { fontChanged_ = true; }
+
+void TBaseReport::HookFontChange() {
+    UnhookFontChange();
+    fontHook_ = connect(&Canvas().Font(), &TGraphicsObject::Changed, this,
+                        [this] { CanvasFontChanged(); });
+}
+
+void TBaseReport::UnhookFontChange() {
+    if (fontHook_) disconnect(fontHook_);
+    fontHook_ = {};
+}
+
+// Someone changed the canvas font directly: the description follows it.
+void TBaseReport::CanvasFontChanged() {
+    if (writingCanvasFont_) return;
+    const TFont& f = Canvas().Font();
+    font_.Name = f.Name().left(MaxFontNameLength);
+    font_.Color = f.Color();
+    font_.Pitch = f.Pitch();
+    font_.Bold = f.Style().testFlag(fsBold);
+    font_.Italic = f.Style().testFlag(fsItalic);
+    font_.Underline = f.Style().testFlag(fsUnderline);
+    font_.StrikeOut = f.Style().testFlag(fsStrikeOut);
+    const int height = std::abs(f.Height());
+    if (height != num::Round(static_cast<long double>(resolutionY_) * font_.Size * zoom_ / 100.0L))
+        font_.Size = height * 100.0 / (resolutionY_ * zoom_);
+    FontChanged();
+}
+
+void TBaseReport::SetFont(const QString& name, double size) {
+    if (size <= 0.0) return;
+    TReportFontDesc d;
+    d.Name = name.left(MaxFontNameLength);
+    d.Size = size / 72.0;
+    font_ = d;
+    PushFontToCanvas();
+    FontChanged();
+}
+
+void TBaseReport::SetFontBold(bool on) {
+    font_.Bold = on;
+    PushFontToCanvas();
+    FontChanged();
+}
+void TBaseReport::SetFontItalic(bool on) {
+    font_.Italic = on;
+    PushFontToCanvas();
+    FontChanged();
+}
+void TBaseReport::SetFontUnderline(bool on) {
+    font_.Underline = on;
+    PushFontToCanvas();
+    FontChanged();
+}
+void TBaseReport::SetFontStrikeOut(bool on) {
+    font_.StrikeOut = on;
+    PushFontToCanvas();
+    FontChanged();
+}
+void TBaseReport::SetFontSuperscript(bool on) {
+    font_.Superscript = on;
+    FontChanged();
+}
+void TBaseReport::SetFontSubscript(bool on) {
+    font_.Subscript = on;
+    FontChanged();
+}
+void TBaseReport::SetFontPitch(TFontPitch pitch) {
+    font_.Pitch = pitch;
+    PushFontToCanvas();
+    FontChanged();
+}
+void TBaseReport::SetFontColor(TColor color) {
+    font_.Color = color;
+    PushFontToCanvas();
+    FontChanged();
+}
+
+void TBaseReport::SetFontRotation(int degrees) {
+    font_.Rotation = static_cast<int16_t>(degrees % 360); // C++ % keeps the sign of degrees
+    FontChanged();
+}
+
+TBaseReport::TDeviceFont& TBaseReport::RealiseFont() {
+    if (!fontChanged_ && !fontCache_.empty()) return fontCache_.front();
+    for (auto it = fontCache_.begin(); it != fontCache_.end(); ++it) {
+        if (it->Desc.SameDeviceFont(font_)) {
+            fontCache_.splice(fontCache_.begin(), fontCache_, it);
+            fontCache_.front().Desc.Color = font_.Color;
+            fontChanged_ = false;
+            return fontCache_.front();
+        }
+    }
+    const bool half = font_.Superscript || font_.Subscript;
+    TDeviceFont df;
+    df.Desc = font_;
+    df.Font = std::make_unique<TFont>();
+    TFont& f = *df.Font;
+    f.SetPixelsPerInch(resolutionY_);
+    f.SetName(font_.Name);
+    const long double size = half ? font_.Size / 2.0L : font_.Size;
+    f.SetHeight(-num::Round(resolutionY_ * size * zoom_ / 100.0L));
+    f.SetEscapement(font_.Rotation * 10);
+    TFontStyles style;
+    if (font_.Bold) style |= fsBold;
+    if (font_.Italic) style |= fsItalic;
+    if (font_.Underline) style |= fsUnderline;
+    if (font_.StrikeOut) style |= fsStrikeOut;
+    f.SetStyle(style);
+    f.SetPitch(font_.Pitch);
+    f.SetColor(font_.Color);
+    {
+        TFontSelection selected(*this, df);
+        const TTextMetric tm = Canvas().GetTextMetrics();
+        const long double toInches = 10000.0L / (resolutionY_ * scaleY_ * zoom_);
+        const long double shrink = half ? 0.5L : 1.0L;
+        df.Ascent = static_cast<double>(tm.tmAscent * toInches * shrink);
+        df.Descent = static_cast<double>(tm.tmDescent * toInches * shrink);
+        df.InternalLeading = static_cast<double>(tm.tmInternalLeading * toInches * shrink);
+    }
+    fontCache_.push_front(std::move(df));
+    ++fontsCreated_;
+    fontChanged_ = false;
+    return fontCache_.front();
+}
+
+TBaseReport::TFontSelection::TFontSelection(TBaseReport& report, const TDeviceFont& font)
+    : report_(report) {
+    TFont& canvasFont = report_.Canvas().Font();
+    report_.writingCanvasFont_ = true;
+    saved_.SetPixelsPerInch(canvasFont.PixelsPerInch());
+    saved_.Assign(canvasFont);
+    canvasFont.SetPixelsPerInch(font.Font->PixelsPerInch());
+    canvasFont.Assign(*font.Font);
+    canvasFont.SetColor(report_.font_.Color);
+    report_.writingCanvasFont_ = false;
+}
+
+TBaseReport::TFontSelection::~TFontSelection() {
+    TFont& canvasFont = report_.Canvas().Font();
+    report_.writingCanvasFont_ = true;
+    canvasFont.SetPixelsPerInch(saved_.PixelsPerInch());
+    canvasFont.Assign(saved_);
+    report_.writingCanvasFont_ = false;
+}
+
+void TBaseReport::ClearFontCache() {
+    fontCache_.clear();
+    fontChanged_ = true;
+}
+
+double TBaseReport::TextWidth(const QString& text) {
+    // Measuring draws nothing, so it works on skipped pages too.
+    RequireJob();
+    const TDeviceFont& df = RealiseFont();
+    int width = 0;
+    {
+        TFontSelection selected(*this, df);
+        width = Canvas().TextWidth(text);
+    }
+    if (width == 0) width = 1;
+    return width * scaleX_ / (resolutionX_ * 100.0) * unitsFactor_;
+}
+
+void TBaseReport::UpdateLineHeight() {
+    RequireJob();
+    const TDeviceFont& df = RealiseFont();
+    ascent_ = df.Ascent;
+    descent_ = df.Descent;
+    switch (lineHeightMethod_) {
+    case lhmLinesPerInch: lineHeight_ = 1.0 / linesPerInch_; break;
+    case lhmFont: lineHeight_ = font_.SizePoints() / 60.0; break;
+    case lhmUser: break;
+    }
+}
+
+// ---- Clip regions ----
+
+void TBaseReport::PushClipRegion(const TRegion& region) {
+    if (static_cast<int>(clipStack_.size()) < MaxClipRegions) clipStack_.push_back(region);
+}
+
+void TBaseReport::PushClipRect(double x1, double y1, double x2, double y2) {
+    if (!CanDraw()) return;
+    const TRect r = CreateRect(x1, y1, x2, y2);
+    PushClipRegion(TRegion::Rect(r.Left, r.Top, r.Right, r.Bottom));
+}
+
+void TBaseReport::PushClipEllipse(double x1, double y1, double x2, double y2) {
+    if (!CanDraw()) return;
+    const TRect r = CreateRect(x1, y1, x2, y2);
+    PushClipRegion(TRegion::Ellipse(r.Left, r.Top, r.Right, r.Bottom));
+}
+
+void TBaseReport::PushClipRoundRect(double x1, double y1, double x2, double y2, double w,
+                                    double h) {
+    if (!CanDraw()) return;
+    const TRect r = CreateRect(x1, y1, x2, y2);
+    PushClipRegion(TRegion::RoundRect(r.Left, r.Top, r.Right, r.Bottom, XLengthToDevice(w),
+                                      YLengthToDevice(h)));
+}
+
+void TBaseReport::PushClipPolygon(const QVector<QPoint>& points, int count) {
+    if (!CanDraw()) return;
+    PushClipRegion(TRegion::Polygon(points.mid(0, std::clamp<qsizetype>(count, 0, points.size()))));
+}
+
+void TBaseReport::SelectClipRegion() {
+    if (!CanDraw() || clipStack_.empty()) return;
+    Canvas().SelectClipRgn(&clipStack_.back());
+}
+
+void TBaseReport::ClearClipRegion() {
+    if (!CanDraw()) return;
+    Canvas().SelectClipRgn(nullptr);
+}
+
+void TBaseReport::PopClipRegion() {
+    if (!CanDraw() || clipStack_.empty()) return;
+    clipStack_.pop_back();
+}
+
+void TBaseReport::ClearClipStack() { clipStack_.clear(); }
