@@ -330,7 +330,7 @@ void TGBasePanel::ObjectMouseDown(QObject* Sender, TMouseButton Button, TShiftSt
     SelectionHandle->Select(object);
     SelectionHandle->update();
     if (SelectionHandle->SelectedCount() == 1 && Button == mbRight)
-        object->PopupObjectMenu(QCursor::pos());
+        object->PopupObjectMenu(MouseScreenPos());
 }
 
 void TGBasePanel::ObjectMouseMove(QObject* Sender, TShiftState Shift, int X, int Y) {
@@ -344,7 +344,7 @@ void TGBasePanel::ObjectMouseUp(QObject* Sender, TMouseButton Button, TShiftStat
 }
 
 void TGBasePanel::ObjectDblClick(QObject* Sender) {
-    const QPoint screen = QCursor::pos();
+    const QPoint screen = MouseScreenPos();
     if (Sender == SelectionHandle) {
         if (SelectionHandle->SelectedCount() > 1) return;
         const QPoint local = mapFromGlobal(screen);

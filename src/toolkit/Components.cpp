@@ -3,6 +3,7 @@
 
 #include "toolkit/Cursors.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -174,6 +175,19 @@ TShiftState TControl::KeyboardShiftState() {
     return ShiftOf(QGuiApplication::keyboardModifiers(), QGuiApplication::mouseButtons());
 }
 
+namespace {
+QPoint lastMouseScreenPos;
+bool haveMouseScreenPos = false;
+void NoteMouse(const QMouseEvent* e) {
+    lastMouseScreenPos = e->globalPosition().toPoint();
+    haveMouseScreenPos = true;
+}
+} // namespace
+
+QPoint TControl::MouseScreenPos() {
+    return haveMouseScreenPos ? lastMouseScreenPos : QCursor::pos();
+}
+
 static TMouseButton ButtonOf(Qt::MouseButton b) {
     if (b == Qt::RightButton) return mbRight;
     if (b == Qt::MiddleButton) return mbMiddle;
@@ -190,22 +204,26 @@ void TControl::paintEvent(QPaintEvent*) {
 }
 
 void TControl::mousePressEvent(QMouseEvent* e) {
+    NoteMouse(e);
     const QPoint p = e->position().toPoint();
     MouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
 }
 
 void TControl::mouseMoveEvent(QMouseEvent* e) {
+    NoteMouse(e);
     const QPoint p = e->position().toPoint();
     MouseMove(ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
 }
 
 void TControl::mouseReleaseEvent(QMouseEvent* e) {
+    NoteMouse(e);
     const QPoint p = e->position().toPoint();
     MouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
     if (e->button() == Qt::LeftButton && rect().contains(p)) Click();
 }
 
 void TControl::mouseDoubleClickEvent(QMouseEvent* e) {
+    NoteMouse(e);
     // As on Windows: the second press arrives as a double-click, then as a press with ssDouble.
     const QPoint p = e->position().toPoint();
     if (e->button() == Qt::LeftButton) DblClick();

@@ -171,6 +171,9 @@ public:
     static TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
     // The shift keys as the keyboard holds them now.
     static TShiftState KeyboardShiftState();
+    // Where the mouse is, in screen coordinates: the position of the latest mouse event that
+    // reached a control (the platform cursor is not reliable on every platform).
+    static QPoint MouseScreenPos();
 
 protected:
     // Notifications the toolkit sends a control.

@@ -240,3 +240,18 @@ TEST_F(HandleTest, ZOrderCommands) {
     EXPECT_EQ(panel->DesignObjects().first(), b);
     EXPECT_TRUE(Selected().isEmpty());
 }
+
+TEST_F(HandleTest, DoubleClickPopsTheObjectMenuAndCancelsTheBeginningDrag) {
+    auto* a = AddBox(40, 40, 40, 30);
+    Click(50, 50);
+    ForgetPoppedMenu();
+    QTest::mouseDClick(Window(), Qt::LeftButton, {}, At(50, 50));
+    EXPECT_EQ(LastPoppedMenu(), a->ObjectMenu);
+    a->ObjectMenu->hide();
+    TickClock::Advance(300);
+    Move(70, 70);
+    EXPECT_FALSE(H()->Dragging);
+    Release(70, 70);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a->BoundsRect(), TRect::FromBounds(40, 40, 40, 30));
+}
