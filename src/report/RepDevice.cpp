@@ -487,6 +487,8 @@ bool TOutputDevice::StartDocument(const QString& title) {
             throw Exception(QStringLiteral("Cannot write the file \"%1\".").arg(fileName));
         throw Exception(RepMsg::InvalidPrinter);
     }
+    // Pictures go into the document as they are; Qt would otherwise store them as JPEG.
+    canvas_->Painter().setRenderHint(QPainter::LosslessImageRendering);
     RestoreCanvasState(resolution);
     contextKind_ = ckDevice;
     documentFileName_ = fileName;
