@@ -3,6 +3,7 @@
 
 #include "report/RepCanvas.h"
 #include "report/RepDevice.h"
+#include "support/TestSupport.h"
 #include "toolkit/Exceptions.h"
 
 #include <QImage>
