@@ -7,7 +7,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+namespace {
+int screenPpiOverride = 0;
+}
+
+void OverrideScreenPixelsPerInch(int ppi) { screenPpiOverride = ppi > 0 ? ppi : 0; }
+
 int ScreenPixelsPerInch() {
+    if (screenPpiOverride > 0) return screenPpiOverride;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         if (QScreen* s = app->primaryScreen()) return num::Round(s->logicalDotsPerInch());
     return 96;

@@ -59,6 +59,7 @@ class TFont : public TGraphicsObject {
     Q_PROPERTY(QString Name READ Name WRITE SetName)
     Q_PROPERTY(Tk::TFontPitch Pitch READ Pitch WRITE SetPitch)
     Q_PROPERTY(Tk::TFontStyles Style READ Style WRITE SetStyle)
+    Q_CLASSINFO("default:Pitch", "fpDefault")
 public:
     explicit TFont(QObject* parent = nullptr);
 
@@ -104,6 +105,10 @@ class TPen : public TGraphicsObject {
     Q_PROPERTY(Tk::TPenMode Mode READ Mode WRITE SetMode)
     Q_PROPERTY(Tk::TPenStyle Style READ Style WRITE SetStyle)
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_CLASSINFO("default:Color", "clBlack")
+    Q_CLASSINFO("default:Mode", "pmCopy")
+    Q_CLASSINFO("default:Style", "psSolid")
+    Q_CLASSINFO("default:Width", "1")
 public:
     using TGraphicsObject::TGraphicsObject;
     TColor Color() const { return color_; }
@@ -127,6 +132,8 @@ class TBrush : public TGraphicsObject {
     Q_OBJECT
     Q_PROPERTY(TColor Color READ Color WRITE SetColor)
     Q_PROPERTY(Tk::TBrushStyle Style READ Style WRITE SetStyle)
+    Q_CLASSINFO("default:Color", "clWhite")
+    Q_CLASSINFO("default:Style", "bsSolid")
 public:
     using TGraphicsObject::TGraphicsObject;
     TColor Color() const { return color_; }
@@ -150,3 +157,6 @@ private:
 
 // Pixels per inch of the screen (96 on an ordinary desktop).
 int ScreenPixelsPerInch();
+// Makes ScreenPixelsPerInch answer ppi instead of asking the screen (0 asks the screen again);
+// lets the inch arithmetic be checked at resolutions other than the test machine's.
+void OverrideScreenPixelsPerInch(int ppi);

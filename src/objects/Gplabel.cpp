@@ -1,0 +1,37 @@
+// TGPLabel: the "Text" and "Rotation" commands.
+#include "objects/Gplabel.h"
+
+#include "objects/Ggettext.h"
+#include "toolkit/Dialogs.h"
+
+#include <QMenu>
+
+void TGPLabel::EditFont() {
+    TGBaseLabel::EditFont();
+    AutoSizeToText();
+}
+
+void TGPLabel::EditText() {
+    TGetLabelText dialog(window());
+    dialog.LabelText->setText(Caption());
+    if (Dialogs().ExecModal(dialog) != mrOk) return;
+    SetCaption(dialog.LabelText->text());
+    AutoSizeToText();
+    update();
+}
+
+void TGPLabel::Loaded() {
+    TGBaseLabel::Loaded();
+    if (!ObjectMenu) return;
+    ObjectMenu->addSeparator();
+    TextItem = ObjectMenu->addAction(QStringLiteral("Text"));
+    TextItem->setData(TextItemTag);
+    connect(TextItem, &QAction::triggered, this, [this] { EditText(); });
+    ObjectMenu->addSeparator();
+    QMenu* rotation = ObjectMenu->addMenu(QStringLiteral("Rotation"));
+    const std::pair<const char*, int> angles[] = {
+        {"No Rotation", 0}, {"90 Degrees", 90}, {"180 Degrees", 180}, {"270 Degrees", 270}};
+    for (const auto& [caption, angle] : angles)
+        connect(rotation->addAction(QString::fromLatin1(caption)), &QAction::triggered, this,
+                [this, angle = angle] { SetAngle(angle); });
+}
