@@ -234,6 +234,23 @@ TEST(ReportFonts, TextRectUsesTheFontColourAndTheBrushForTheBackground) {
     EXPECT_EQ(r.FontDesc().Color, clBlue);
 }
 
+TEST(ReportFonts, WindowsFaceNamesMeasureAsTheirLiberationTwins) {
+    TImageReport r(600, 600);
+    r.Start();
+    const std::pair<const char*, const char*> twins[] = {
+        {"Arial", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+    };
+    for (auto [windows, liberation] : twins) {
+        r.SetFont(QString::fromUtf8(windows), 12);
+        const double w = r.TextWidth(QStringLiteral("The quick brown fox"));
+        r.SetFont(QString::fromUtf8(liberation), 12);
+        EXPECT_DOUBLE_EQ(w, r.TextWidth(QStringLiteral("The quick brown fox"))) << windows;
+    }
+    r.Finish();
+}
+
 TEST(ReportFonts, LineHeightMethods) {
     TImageReport r(600, 600);
     r.Start();
