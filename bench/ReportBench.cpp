@@ -25,7 +25,8 @@ static void BM_PdfPageOf500Calls(benchmark::State& state) {
                             QStringLiteral("Card %1").arg(i));
         }
     };
-    for (auto _ : state) report.Execute();
+    for (auto _ : state)
+        report.Execute();
 }
 BENCHMARK(BM_PdfPageOf500Calls)->Unit(benchmark::kMillisecond);
 

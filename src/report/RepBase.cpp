@@ -9,7 +9,9 @@
 
 TBaseReport::TBaseReport(TComponentBase* owner) : TReportBaseComponent(owner) {}
 
-TBaseReport::~TBaseReport() { UnhookFontChange(); }
+TBaseReport::~TBaseReport() {
+    UnhookFontChange();
+}
 
 // ---- Properties ----
 
@@ -102,7 +104,9 @@ void TBaseReport::Abort() {
 void TBaseReport::DoPrint() {
     if (OnPrint) OnPrint(this);
 }
-bool TBaseReport::DoPrintPage(int& page) { return OnPrintPage ? OnPrintPage(this, page) : false; }
+bool TBaseReport::DoPrintPage(int& page) {
+    return OnPrintPage ? OnPrintPage(this, page) : false;
+}
 void TBaseReport::DoBeforePrint() {
     if (OnBeforePrint) OnBeforePrint(this);
 }
@@ -172,13 +176,27 @@ QString TBaseReport::StatusLine() const {
             if (n < statusText_.size()) out += statusText_[n];
         } else {
             switch (c.toUpper().unicode()) {
-            case 'D': out += statusDevice_; break;
-            case 'R': out += statusDriver_; break;
-            case 'T': out += statusPort_; break;
-            case 'F': out += QString::number(firstPage_); break;
-            case 'L': out += QString::number(lastPage_); break;
-            case 'P': out += QString::number(currentPage_); break;
-            default: out += QStringLiteral("<ERROR-%") + c.toUpper() + QLatin1Char('>'); break;
+            case 'D':
+                out += statusDevice_;
+                break;
+            case 'R':
+                out += statusDriver_;
+                break;
+            case 'T':
+                out += statusPort_;
+                break;
+            case 'F':
+                out += QString::number(firstPage_);
+                break;
+            case 'L':
+                out += QString::number(lastPage_);
+                break;
+            case 'P':
+                out += QString::number(currentPage_);
+                break;
+            default:
+                out += QStringLiteral("<ERROR-%") + c.toUpper() + QLatin1Char('>');
+                break;
             }
         }
     }
@@ -297,19 +315,19 @@ double TBaseReport::XDeviceToUnits(int d) const {
 
 double TBaseReport::YDeviceToUnits(int d) const {
     const long double inches =
-        (static_cast<long double>(d - deviceOffsetY_) / resolutionY_ + unprintableTop_) *
-        10000.0L / (scaleY_ * zoom_);
+        (static_cast<long double>(d - deviceOffsetY_) / resolutionY_ + unprintableTop_) * 10000.0L /
+        (scaleY_ * zoom_);
     return static_cast<double>((inches - originY_) * unitsFactor_);
 }
 
 int TBaseReport::XLengthToDevice(double length) const {
-    return num::Round(static_cast<long double>(length) / unitsFactor_ * scaleX_ * zoom_ /
-                      10000.0L * resolutionX_);
+    return num::Round(static_cast<long double>(length) / unitsFactor_ * scaleX_ * zoom_ / 10000.0L *
+                      resolutionX_);
 }
 
 int TBaseReport::YLengthToDevice(double length) const {
-    return num::Round(static_cast<long double>(length) / unitsFactor_ * scaleY_ * zoom_ /
-                      10000.0L * resolutionY_);
+    return num::Round(static_cast<long double>(length) / unitsFactor_ * scaleY_ * zoom_ / 10000.0L *
+                      resolutionY_);
 }
 
 TRect TBaseReport::CreateRect(double x1, double y1, double x2, double y2) const {
@@ -371,12 +389,14 @@ void TBaseReport::PushFontToCanvas() {
     writingCanvasFont_ = false;
 }
 
-void TBaseReport::FontChanged() { fontChanged_ = true; }
+void TBaseReport::FontChanged() {
+    fontChanged_ = true;
+}
 
 void TBaseReport::HookFontChange() {
     UnhookFontChange();
-    fontHook_ = connect(&Canvas().Font(), &TGraphicsObject::Changed, this,
-                        [this] { CanvasFontChanged(); });
+    fontHook_ =
+        connect(&Canvas().Font(), &TGraphicsObject::Changed, this, [this] { CanvasFontChanged(); });
 }
 
 void TBaseReport::UnhookFontChange() {
@@ -542,9 +562,14 @@ void TBaseReport::UpdateLineHeight() {
     ascent_ = df.Ascent;
     descent_ = df.Descent;
     switch (lineHeightMethod_) {
-    case lhmLinesPerInch: lineHeight_ = 1.0 / linesPerInch_; break;
-    case lhmFont: lineHeight_ = font_.SizePoints() / 60.0; break;
-    case lhmUser: break;
+    case lhmLinesPerInch:
+        lineHeight_ = 1.0 / linesPerInch_;
+        break;
+    case lhmFont:
+        lineHeight_ = font_.SizePoints() / 60.0;
+        break;
+    case lhmUser:
+        break;
     }
 }
 
@@ -594,4 +619,6 @@ void TBaseReport::PopClipRegion() {
     clipStack_.pop_back();
 }
 
-void TBaseReport::ClearClipStack() { clipStack_.clear(); }
+void TBaseReport::ClearClipStack() {
+    clipStack_.clear();
+}

@@ -38,7 +38,8 @@ class TBaseReport : public TReportBaseComponent {
     Q_PROPERTY(QLabel* StatusLabel READ StatusLabel WRITE SetStatusLabel)
     Q_PROPERTY(QString StatusFormat READ StatusFormat WRITE SetStatusFormat)
     Q_PROPERTY(QStringList StatusText READ StatusText WRITE SetStatusText)
-    Q_PROPERTY(Rep::TLineHeightMethod LineHeightMethod READ LineHeightMethod WRITE SetLineHeightMethod)
+    Q_PROPERTY(
+        Rep::TLineHeightMethod LineHeightMethod READ LineHeightMethod WRITE SetLineHeightMethod)
     Q_PROPERTY(int LinesPerInch READ LinesPerInch WRITE SetLinesPerInch)
     Q_PROPERTY(Rep::TPrintUnits Units READ Units WRITE SetUnits)
     Q_PROPERTY(double UnitsFactor READ UnitsFactor WRITE SetUnitsFactor)
@@ -206,7 +207,8 @@ public:
     virtual void Polygon(const QVector<QPoint>& points) = 0;
     // A device rectangle filled with the brush.
     virtual void FillRect(const TRect& rect) = 0;
-    virtual void DrawBitmapRect(double x1, double y1, double x2, double y2, const TBitmap& bitmap) = 0;
+    virtual void DrawBitmapRect(double x1, double y1, double x2, double y2,
+                                const TBitmap& bitmap) = 0;
     virtual void StretchDraw(const TRect& rect, const TGraphic& graphic) = 0;
     // Text with its top-left at (x, y), clipped to the device rectangle.
     virtual void TextRect(const TRect& rect, double x, double y, const QString& text) = 0;
@@ -261,8 +263,8 @@ protected:
     // Measures the output (the selected printer by default) and re-applies the margins.
     virtual void MeasureDevice();
     void MeasureAndApplyMargins();
-    void SetDeviceMetrics(int resX, int resY, double left, double top, double right,
-                          double bottom, int printableWidth, int printableHeight);
+    void SetDeviceMetrics(int resX, int resY, double left, double top, double right, double bottom,
+                          int printableWidth, int printableHeight);
     void SetDeviceOffsets(int x, int y);
     void SetZoom(double zoomPercent) { zoom_ = zoomPercent; }
     void SetStatusDevice(const QString& device, const QString& driver, const QString& port);

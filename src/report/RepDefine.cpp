@@ -3,11 +3,16 @@
 
 double UnitsFactorOf(TPrintUnits units) {
     switch (units) {
-    case unInch: return 1.0;
-    case unMM: return 25.4;
-    case unCM: return 2.54;
-    case unPoint: return 72.0;
-    case unUser: break;
+    case unInch:
+        return 1.0;
+    case unMM:
+        return 25.4;
+    case unCM:
+        return 2.54;
+    case unPoint:
+        return 72.0;
+    case unUser:
+        break;
     }
     return 0.0;
 }

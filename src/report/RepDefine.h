@@ -44,15 +44,18 @@ enum TOutputKind { okPrinter = 0, okPreview = 1, okRecorder = 2 };
 
 // Texts of the errors the engine raises or shows.
 namespace RepMsg {
-inline const QString NotPrinting = QStringLiteral("Invalid method call.  Report engine is not printing.");
+inline const QString NotPrinting =
+    QStringLiteral("Invalid method call.  Report engine is not printing.");
 inline const QString AlreadyPrinting =
     QStringLiteral("Invalid method call.  Report engine already printing.");
 inline const QString CanvasNotActive = QStringLiteral("Error!  Canvas not yet active.");
 inline const QString NoPrinters = QStringLiteral("No printers are defined, aborting print job.");
-inline const QString DeviceNotPrinting = QStringLiteral("Invalid method call.  Device is not printing.");
+inline const QString DeviceNotPrinting =
+    QStringLiteral("Invalid method call.  Device is not printing.");
 inline const QString DeviceAlreadyPrinting =
     QStringLiteral("Invalid method call.  Device already printing.");
-inline const QString NoDevMode = QStringLiteral("Invalid operation.  Device has no DevMode structure");
+inline const QString NoDevMode =
+    QStringLiteral("Invalid operation.  Device has no DevMode structure");
 inline const QString InvalidPrinter = QStringLiteral("Invalid Printer");
 } // namespace RepMsg
 

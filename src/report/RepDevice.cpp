@@ -28,7 +28,9 @@ int LocalePaper() {
     return QLocale().measurementSystem() == QLocale::ImperialUSSystem ? DMPAPER_LETTER : DMPAPER_A4;
 }
 
-int16_t TenthsOfMillimetre(double mm) { return static_cast<int16_t>(num::Round(mm * 10.0)); }
+int16_t TenthsOfMillimetre(double mm) {
+    return static_cast<int16_t>(num::Round(mm * 10.0));
+}
 
 void SetPaper(TDevMode& dm, const QPageSize& size) {
     const QSizeF mm = size.size(QPageSize::Millimeter);
@@ -61,7 +63,8 @@ void TOutputDevice::BuildPrinterList() {
     if (systemQueues_) {
         for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
             // A queue's "port" is where CUPS sends it; the location says that best when set.
-            const QString port = info.location().isEmpty() ? QStringLiteral("CUPS") : info.location();
+            const QString port =
+                info.location().isEmpty() ? QStringLiteral("CUPS") : info.location();
             const QString driver =
                 info.makeAndModel().isEmpty() ? QueueDriverName : info.makeAndModel();
             items.append({info.printerName(), driver, port});
@@ -137,7 +140,8 @@ bool TOutputDevice::SelectPrinter(const QString& text, bool exact) {
     BuildPrinterList();
     const QString wanted = text.toUpper();
     for (int i = 0; i < items_.size(); ++i) {
-        const bool match = exact ? items_[i].Device == text : printers_[i].toUpper().contains(wanted);
+        const bool match =
+            exact ? items_[i].Device == text : printers_[i].toUpper().contains(wanted);
         if (match) {
             SetPrinterIndex(i);
             return true;
@@ -305,7 +309,8 @@ void TOutputDevice::SetCollate(bool collate) {
 
 QPageLayout TOutputDevice::LayoutOfSettings() const {
     QPageSize size;
-    if (devMode_ && devMode_->dmPaperSize > 0) size = QPageSize(QPageSize::id(devMode_->dmPaperSize));
+    if (devMode_ && devMode_->dmPaperSize > 0)
+        size = QPageSize(QPageSize::id(devMode_->dmPaperSize));
     if (!size.isValid() && devMode_ && devMode_->dmPaperWidth > 0 && devMode_->dmPaperLength > 0)
         size = QPageSize(QSizeF(devMode_->dmPaperWidth / 10.0, devMode_->dmPaperLength / 10.0),
                          QPageSize::Millimeter);
@@ -530,8 +535,10 @@ void TOutputDevice::EndDocument() {
     pageOpen_ = false;
     if (!aborted_) {
         // A document in which every page was skipped prints nothing at all.
-        if (pagesStarted_ == 0) Discard();
-        else if (canvas_ && canvas_->Painter().isActive()) canvas_->Painter().end();
+        if (pagesStarted_ == 0)
+            Discard();
+        else if (canvas_ && canvas_->Painter().isActive())
+            canvas_->Painter().end();
     }
     DropContext();
     printing_ = false;

@@ -78,8 +78,10 @@ void TPrinterReport::Finish() {
         UnhookFontChange();
         ClearFontCache();
         ClearClipStack();
-        if (Aborted()) device.AbortDocument();
-        else device.EndDocument();
+        if (Aborted())
+            device.AbortDocument();
+        else
+            device.EndDocument();
     } catch (...) {
         if (device.Printing()) {
             try {

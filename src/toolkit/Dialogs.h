@@ -30,8 +30,8 @@ struct TPrintSetup {
     bool ToPdfFile = false; // the job goes to a PDF file instead of a print queue
     QString OutputFileName; // the PDF file, when the dialog names one
     bool Landscape = false;
-    int PaperSize = 0;          // paper code (1 = Letter, 9 = A4, ...); 0 = custom size below
-    double PaperWidthMM = 0.0;  // paper size in millimetres (portrait)
+    int PaperSize = 0;         // paper code (1 = Letter, 9 = A4, ...); 0 = custom size below
+    double PaperWidthMM = 0.0; // paper size in millimetres (portrait)
     double PaperLengthMM = 0.0;
     int Copies = 1;
     bool Collate = false;

@@ -55,7 +55,8 @@ QRect DarkBox(const QImage& img, const QRect& area) {
 
 int DarkRowsInColumn(const QImage& img, int x, int fromY, int toY) {
     int n = 0;
-    for (int y = fromY; y <= toY; ++y) n += qGray(img.pixel(x, y)) < 128;
+    for (int y = fromY; y <= toY; ++y)
+        n += qGray(img.pixel(x, y)) < 128;
     return n;
 }
 
@@ -81,12 +82,18 @@ TEST_F(PdfJob, DrawingsLandWhereTheConversionSays) {
 
     // Rectangle (0.75, 0.5)-(4.25, 2.5) = pixels (450, 300)-(2550, 1500): a one-pixel outline
     // on columns 450 and 2549 and rows 300 and 1499, red inside, right and bottom exclusive.
-    for (int x : {449, 2550}) EXPECT_EQ(at(x, 900), clWhite) << x;
-    for (int x : {450, 2549}) EXPECT_EQ(at(x, 900), clBlack) << x;
-    for (int x : {451, 1500, 2548}) EXPECT_EQ(at(x, 900), clRed) << x;
-    for (int y : {299, 1500}) EXPECT_EQ(at(1500, y), clWhite) << y;
-    for (int y : {300, 1499}) EXPECT_EQ(at(1500, y), clBlack) << y;
-    for (int y : {301, 1498}) EXPECT_EQ(at(1500, y), clRed) << y;
+    for (int x : {449, 2550})
+        EXPECT_EQ(at(x, 900), clWhite) << x;
+    for (int x : {450, 2549})
+        EXPECT_EQ(at(x, 900), clBlack) << x;
+    for (int x : {451, 1500, 2548})
+        EXPECT_EQ(at(x, 900), clRed) << x;
+    for (int y : {299, 1500})
+        EXPECT_EQ(at(1500, y), clWhite) << y;
+    for (int y : {300, 1499})
+        EXPECT_EQ(at(1500, y), clBlack) << y;
+    for (int y : {301, 1498})
+        EXPECT_EQ(at(1500, y), clRed) << y;
 
     // Ellipse (5.0, 0.5)-(7.0, 2.5) = (3000, 300)-(4200, 1500), clear pen: the fill touches
     // columns 3000..4198 and rows 300..1498, as GDI leaves out the missing pen's row.

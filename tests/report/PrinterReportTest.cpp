@@ -46,10 +46,10 @@ TEST_F(PrinterReport, EventsInOrderAndFirstPageTwoDropsPageOnesDrawing) {
         return DrawPageSquare(report, page, 3, log.events);
     };
     report.Execute();
-    EXPECT_EQ(log.events, (QStringList{"before", "new:Printing page 1", "header", "page1",
-                                       "footer", "new:Printing page 2", "header", "page2",
-                                       "footer", "new:Printing page 3", "header", "page3",
-                                       "footer", "after"}));
+    EXPECT_EQ(log.events,
+              (QStringList{"before", "new:Printing page 1", "header", "page1", "footer",
+                           "new:Printing page 2", "header", "page2", "footer",
+                           "new:Printing page 3", "header", "page3", "footer", "after"}));
     EXPECT_FALSE(report.JobActive());
     ASSERT_EQ(PdfPageCount(PdfPath()), 2);
     const QImage first = RasterisePdf(PdfPath(), 1, 50);
@@ -72,9 +72,8 @@ TEST_F(PrinterReport, AbortDropsTheRestAndTheDocument) {
     };
     report.Execute();
     EXPECT_TRUE(report.Aborted());
-    EXPECT_EQ(log.events, (QStringList{"before", "new:Printing page 1", "header", "page1",
-                                       "footer", "new:Printing page 2", "header", "page2",
-                                       "after"}));
+    EXPECT_EQ(log.events, (QStringList{"before", "new:Printing page 1", "header", "page1", "footer",
+                                       "new:Printing page 2", "header", "page2", "after"}));
     EXPECT_FALSE(QFile::exists(PdfPath()));
     EXPECT_FALSE(OutputDevice().Printing());
 }

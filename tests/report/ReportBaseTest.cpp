@@ -98,8 +98,8 @@ TEST(ReportDrawingState, PenWidthInHundredthsOfAnInch) {
         int width;
         int pixels;
     } cases[] = {
-        {300, 100, -1, 3}, {72, 100, -1, 1}, {300, 100, 0, 0},   {600, 100, -2, 12},
-        {96, 100, -1, 1},  {600, 50, -1, 3}, {300, 100, 5, 5},   {10, 100, -1, 1},
+        {300, 100, -1, 3}, {72, 100, -1, 1}, {300, 100, 0, 0}, {600, 100, -2, 12},
+        {96, 100, -1, 1},  {600, 50, -1, 3}, {300, 100, 5, 5}, {10, 100, -1, 1},
     };
     for (const Case& c : cases) {
         TImageReport r(c.resolution, c.resolution);
@@ -137,7 +137,7 @@ TEST(ReportDrawingState, SetFontResetsTheDescriptionAndSizesTheCanvasFont) {
     EXPECT_EQ(d.Rotation, 0);
     EXPECT_DOUBLE_EQ(d.SizePoints(), 12.0);
     EXPECT_EQ(r.Canvas().Font().Height(), -100); // 600 * 12 / 72
-    r.SetFont(QStringLiteral("Arial"), 0);     // ignored
+    r.SetFont(QStringLiteral("Arial"), 0);       // ignored
     r.SetFont(QStringLiteral("Arial"), -4);
     EXPECT_EQ(r.FontDesc().Name, QStringLiteral("Times New Roman"));
     // A change made straight to the canvas font reaches the description.
@@ -228,7 +228,8 @@ TEST(ReportFonts, TextRectUsesTheFontColourAndTheBrushForTheBackground) {
     EXPECT_EQ(PixelAt(img, 590, 290), clYellow); // opaque: the whole rectangle
     EXPECT_EQ(PixelAt(img, 1190, 290), clWhite); // clear: only the glyphs
     bool blue = false;
-    for (int x = 600; x < 700 && !blue; ++x) blue = PixelAt(img, x, 150) == clBlue;
+    for (int x = 600; x < 700 && !blue; ++x)
+        blue = PixelAt(img, x, 150) == clBlue;
     EXPECT_TRUE(blue);
     // The canvas font is the caller's again after the output.
     EXPECT_EQ(r.FontDesc().Color, clBlue);
@@ -289,7 +290,8 @@ TEST(ReportClip, PushSelectClearPop) {
     r.ClearClipRegion();
     r.PopClipRegion();
     // The stack holds 21 regions; further pushes are dropped.
-    for (int i = 0; i < MaxClipRegions + 3; ++i) r.PushClipRect(0, 0, 1, 1);
+    for (int i = 0; i < MaxClipRegions + 3; ++i)
+        r.PushClipRect(0, 0, 1, 1);
     EXPECT_EQ(r.ClipDepth(), MaxClipRegions);
     r.Finish();
     const QImage& img = r.Image();
@@ -311,7 +313,10 @@ TEST(ReportRefusals, CallsOutsideAJob) {
         {"RoundRect", [&] { r.RoundRect(0, 0, 1, 1, 0.1, 0.1); }},
         {"MoveTo", [&] { r.MoveTo(0, 0); }},
         {"LineTo", [&] { r.LineTo(1, 1); }},
-        {"Polygon", [&] { r.Polygon({{0, 0}, {5, 0}, {5, 5}}); }},
+        {"Polygon",
+         [&] {
+             r.Polygon({{0, 0}, {5, 0}, {5, 5}});
+         }},
         {"FillRect", [&] { r.FillRect(box); }},
         {"DrawBitmapRect", [&] { r.DrawBitmapRect(0, 0, 1, 1, bitmap); }},
         {"StretchDraw", [&] { r.StretchDraw(box, bitmap); }},
@@ -321,7 +326,10 @@ TEST(ReportRefusals, CallsOutsideAJob) {
         {"PushClipRect", [&] { r.PushClipRect(0, 0, 1, 1); }},
         {"PushClipEllipse", [&] { r.PushClipEllipse(0, 0, 1, 1); }},
         {"PushClipRoundRect", [&] { r.PushClipRoundRect(0, 0, 1, 1, 0.1, 0.1); }},
-        {"PushClipPolygon", [&] { r.PushClipPolygon({{0, 0}, {5, 0}, {5, 5}}, 3); }},
+        {"PushClipPolygon",
+         [&] {
+             r.PushClipPolygon({{0, 0}, {5, 0}, {5, 5}}, 3);
+         }},
         {"SelectClipRegion", [&] { r.SelectClipRegion(); }},
         {"ClearClipRegion", [&] { r.ClearClipRegion(); }},
         {"PopClipRegion", [&] { r.PopClipRegion(); }},

@@ -80,8 +80,8 @@ void PdfPrinterTest::TearDown() {
 
 QImage RasterisePdf(const QString& pdf, int page, int dpi, const QRect& area) {
     const QString prefix = pdf + QStringLiteral(".page");
-    QStringList args{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                     QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+    QStringList args{QStringLiteral("-r"),  QString::number(dpi),         QStringLiteral("-png"),
+                     QStringLiteral("-f"),  QString::number(page),        QStringLiteral("-l"),
                      QString::number(page), QStringLiteral("-singlefile")};
     if (!area.isNull())
         args << QStringLiteral("-x") << QString::number(area.x()) << QStringLiteral("-y")

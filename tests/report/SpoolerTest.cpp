@@ -82,9 +82,9 @@ public:
                 return;
             }
         }
-        if (!Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue, QStringLiteral("-v"),
-                                             QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
-                                             Ppd, QStringLiteral("-E")})) {
+        if (!Run(QStringLiteral("lpadmin"),
+                 {QStringLiteral("-p"), queue, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
+                  QStringLiteral("-P"), Ppd, QStringLiteral("-E")})) {
             skipReason = QStringLiteral("lpadmin could not add the queue");
             return;
         }
@@ -130,7 +130,8 @@ TEST(Spooler, APagePrintedOnACupsQueueReachesItsOutput) {
     struct Restore {
         ~Restore() { OutputDevice().SetPrinterSources(true, true); }
     } restore;
-    ASSERT_TRUE(device.SelectPrinter(spooler.queue, true)) << device.Printers().join(", ").toStdString();
+    ASSERT_TRUE(device.SelectPrinter(spooler.queue, true))
+        << device.Printers().join(", ").toStdString();
     EXPECT_EQ(device.DriverName().isEmpty(), false);
     ASSERT_NE(device.DevMode(), nullptr);
 
@@ -160,7 +161,8 @@ TEST(Spooler, APagePrintedOnACupsQueueReachesItsOutput) {
     ASSERT_TRUE(spooler.WaitUntilIdle(60000));
 
     QStringList after = QDir(folder).entryList({title + QStringLiteral("*")});
-    for (const QString& old : before) after.removeAll(old);
+    for (const QString& old : before)
+        after.removeAll(old);
     ASSERT_EQ(after.size(), 1) << folder.toStdString();
     const QString pdf = QDir(folder).filePath(after.first());
     struct RemoveOutput {
@@ -171,7 +173,7 @@ TEST(Spooler, APagePrintedOnACupsQueueReachesItsOutput) {
     EXPECT_EQ(PdfPageCount(pdf), 1);
     const QImage page = RasterisePdf(pdf, 1, 100);
     ASSERT_FALSE(page.isNull());
-    EXPECT_LT(qGray(page.pixel(200, 150)), 128);  // inside the rectangle
-    EXPECT_GT(qGray(page.pixel(50, 150)), 128);   // left of it
-    EXPECT_GT(qGray(page.pixel(200, 250)), 128);  // below it
+    EXPECT_LT(qGray(page.pixel(200, 150)), 128); // inside the rectangle
+    EXPECT_GT(qGray(page.pixel(50, 150)), 128);  // left of it
+    EXPECT_GT(qGray(page.pixel(200, 250)), 128); // below it
 }

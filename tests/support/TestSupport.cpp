@@ -89,7 +89,8 @@ static bool AnswerPrintSetup(std::deque<std::function<bool(TPrintSetup&)>>& answ
 }
 
 bool ScriptedDialogs::PrintDialog(TPrintSetup& setup) {
-    asked << QStringLiteral("print:%1").arg(setup.ToPdfFile ? QStringLiteral("PDF") : setup.PrinterName);
+    asked << QStringLiteral("print:%1")
+                 .arg(setup.ToPdfFile ? QStringLiteral("PDF") : setup.PrinterName);
     return AnswerPrintSetup(printAnswers, setup, "print");
 }
 
