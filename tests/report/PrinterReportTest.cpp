@@ -197,3 +197,17 @@ TEST_F(PrinterReport, PrintDialogSetsCopiesAndResetsThePageRange) {
     EXPECT_FALSE(report.ShowPrintDialog());
     EXPECT_EQ(report.FirstPage(), 1);
 }
+
+TEST_F(PrinterReport, AnUnwritablePdfFileIsToldAndLeavesTheDeviceIdle) {
+    const QString bad = dir_.filePath(QStringLiteral("no-such-folder/out.pdf"));
+    OutputDevice().SetOutputFileName(bad);
+    TPrinterReport report;
+    report.OnPrint = [&](QObject*) { report.Rectangle(1, 1, 2, 2); };
+    EXPECT_EQ(ErrorOf([&] { report.Execute(); }),
+              QStringLiteral("Cannot write the file \"%1\".").arg(bad));
+    EXPECT_FALSE(report.JobActive());
+    EXPECT_FALSE(OutputDevice().Printing());
+    OutputDevice().SetOutputFileName(PdfPath());
+    report.Execute();
+    EXPECT_EQ(PdfPageCount(PdfPath()), 1);
+}
