@@ -3,6 +3,7 @@
 #include "toolkit/Pictures.h"
 
 #include <QLabel>
+#include <QMetaProperty>
 
 namespace {
 
@@ -361,4 +362,28 @@ TEST(ReportRefusals, SkippedPagesDrawNothingButSettersStillAct) {
     r.Rectangle(0, 0, 1, 1);
     r.Finish();
     EXPECT_EQ(PixelAt(r.Image(), 50, 50), clWhite);
+}
+
+TEST(ReportProperties, PublishedInOrderWithTheirDefaults) {
+    const QMetaObject& meta = TBaseReport::staticMetaObject;
+    QStringList names;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+        names << QString::fromLatin1(meta.property(i).name());
+    EXPECT_EQ(names, (QStringList{"FirstPage", "LastPage", "StatusLabel", "StatusFormat",
+                                  "StatusText", "LineHeightMethod", "LinesPerInch", "Units",
+                                  "UnitsFactor", "MarginLeft", "MarginRight", "MarginTop",
+                                  "MarginBottom", "TabShade", "Title", "TextBKMode", "Copies",
+                                  "Orientation", "ScaleX", "ScaleY"}));
+    TImageReport r;
+    EXPECT_EQ(r.property("FirstPage").toInt(), 1);
+    EXPECT_EQ(r.property("LastPage").toInt(), 9999);
+    EXPECT_EQ(r.property("StatusFormat").toString(), QStringLiteral("Printing page %p"));
+    EXPECT_EQ(r.property("LinesPerInch").toInt(), 6);
+    EXPECT_EQ(r.property("Title").toString(), QStringLiteral("Report"));
+    EXPECT_EQ(r.property("ScaleX").toDouble(), 100.0);
+    EXPECT_EQ(r.LineHeightMethod(), lhmLinesPerInch);
+    EXPECT_EQ(r.TextBKMode(), bkTransparent);
+    EXPECT_EQ(r.Units(), unInch);
+    r.SetTitle(QStringLiteral("A title that is longer than thirty-one characters"));
+    EXPECT_EQ(r.Title().size(), 31);
 }
