@@ -34,7 +34,9 @@ QString THelpWindow::PageOf(int context) {
     return QStringLiteral(":/help/%1.html").arg(context);
 }
 
-QString THelpWindow::ContentsPage() { return QStringLiteral(":/help/index.html"); }
+QString THelpWindow::ContentsPage() {
+    return QStringLiteral(":/help/index.html");
+}
 
 void THelpWindow::ShowContext(int context) {
     const QString page = PageOf(context);

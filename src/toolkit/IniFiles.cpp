@@ -154,10 +154,14 @@ int TIniFile::StrToIntDef(const QString& text, int Default) {
     for (; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
         int digit;
-        if (c >= u'0' && c <= u'9') digit = c - u'0';
-        else if (hex && c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-        else if (hex && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
-        else return Default;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            return Default;
         value = value * (hex ? 16 : 10) + digit;
         if (value > 0xFFFFFFFFLL) return Default;
     }

@@ -18,7 +18,9 @@ QString WithSlash(QString folder) {
 }
 } // namespace
 
-void SetProgramFolderOverride(const QString& folder) { Override() = folder; }
+void SetProgramFolderOverride(const QString& folder) {
+    Override() = folder;
+}
 
 QString ProgramFolder() {
     if (!Override().isEmpty()) return WithSlash(Override());

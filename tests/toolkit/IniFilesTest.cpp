@@ -1,6 +1,6 @@
 // TIniFile: reading rules, key order, atomic writes and write failures.
-#include "toolkit/Exceptions.h"
 #include "toolkit/IniFiles.h"
+#include "toolkit/Exceptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,11 +50,12 @@ TEST(IniFile, ReadIntegerConvertsLikeTheProfileReader) {
         const char* key;
         int expected;
     } cases[] = {
-        {"dec", 42},       {"neg", -7},          {"plus", 5},          {"hexlow", 31},
-        {"hexup", 31},     {"dollar", 16},       {"allbits", -1},      {"onlyprefix", -99},
-        {"badhex", -99},   {"word", -99},        {"trailing", -99},    {"empty", -99},
-        {"spaced", 17},    {"toobig", -99},      {"smallest", INT32_MIN},
-        {"toolonghex", -99}, {"float", -99},     {"missing", -99},
+        {"dec", 42},         {"neg", -7},         {"plus", 5},
+        {"hexlow", 31},      {"hexup", 31},       {"dollar", 16},
+        {"allbits", -1},     {"onlyprefix", -99}, {"badhex", -99},
+        {"word", -99},       {"trailing", -99},   {"empty", -99},
+        {"spaced", 17},      {"toobig", -99},     {"smallest", INT32_MIN},
+        {"toolonghex", -99}, {"float", -99},      {"missing", -99},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ini.ReadInteger("Printer", c.key, -99), c.expected) << c.key;
@@ -86,9 +87,11 @@ TEST(IniFile, ReadStringTrimsUnquotesIgnoresCaseAndStopsAt1023Characters) {
                                         "Mismatched=\"a'\n"
                                         "Equals=a=b\n"
                                         "Accents=Zoë Ærø\n"
-                                        "Long=" + long2000.toUtf8() + "\n"
-                                        "[personal]\n"
-                                        "Name=second section is never read\n");
+                                        "Long=" +
+                                            long2000.toUtf8() +
+                                            "\n"
+                                            "[personal]\n"
+                                            "Name=second section is never read\n");
     const TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("PERSONAL", "name", "d"), "Anna Smith");
     EXPECT_EQ(ini.ReadString("Personal", "Quoted", "d"), " padded ");
@@ -115,7 +118,8 @@ TEST(IniFile, MissingOrUnreadableFileGivesDefaults) {
 
 TEST(IniFile, ReadSectionListsKeysInFileOrder) {
     QTemporaryDir dir;
-    const QString path = WriteFile(dir, "[MRU]\nF3=c\nF0=a\n\n; note\nF1=b\nf3=dup\n[Other]\nX=1\n");
+    const QString path =
+        WriteFile(dir, "[MRU]\nF3=c\nF0=a\n\n; note\nF1=b\nf3=dup\n[Other]\nX=1\n");
     const TIniFile ini(path);
     EXPECT_EQ(ini.ReadSection("mru"), QStringList({"F3", "F0", "F1"}));
     EXPECT_EQ(ini.ReadSections(), QStringList({"MRU", "Other"}));

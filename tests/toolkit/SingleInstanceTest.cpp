@@ -40,7 +40,8 @@ SecondStart ClaimFromAnotherThread(const QString& key) {
     });
     QElapsedTimer timer;
     timer.start();
-    while (!done && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     t.join();
     return result;
 }

@@ -1,0 +1,69 @@
+// Start-up cost: from creating the main window to the first painted card, and the one-time
+// registration of the extra fonts.
+#include "app/Main.h"
+#include "app/Shared.h"
+#include "toolkit/AppFonts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Counts the card panel's paint events.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+void StartupToFirstPaintedCard(benchmark::State& state, bool withIni) {
+    QTemporaryDir dir;
+    SetProgramFolderOverride(dir.path());
+    for (auto _ : state) {
+        if (!withIni) QFile::remove(dir.filePath("PRD.INI"));
+        TMainScreen window;
+        PaintCounter counter;
+        window.BusinessCardPanel->installEventFilter(&counter);
+        window.show();
+        while (counter.paints == 0 || window.IgnoreChanges)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.PauseTiming();
+        window.BusinessCardPanel->removeEventFilter(&counter);
+        state.ResumeTiming();
+    }
+    SetProgramFolderOverride(QString());
+}
+
+void BM_FirstStartToPaintedCard(benchmark::State& state) {
+    StartupToFirstPaintedCard(state, false);
+}
+void BM_LaterStartToPaintedCard(benchmark::State& state) {
+    StartupToFirstPaintedCard(state, true);
+}
+
+void BM_AddWineFonts(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AddApplicationFonts());
+}
+
+} // namespace
+
+BENCHMARK(BM_FirstStartToPaintedCard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaterStartToPaintedCard)->Unit(benchmark::kMillisecond);
+// Registering a folder happens once per run, so one iteration is the honest figure.
+BENCHMARK(BM_AddWineFonts)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

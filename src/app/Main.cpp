@@ -1,0 +1,723 @@
+// TMainScreen and the program's start-up.
+#include "app/Main.h"
+
+#include "app/Glyphs.h"
+#include "app/Shared.h"
+#include "app/Splash.h"
+#include "toolkit/AppFonts.h"
+#include "toolkit/Clock.h"
+#include "toolkit/Cursors.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Exceptions.h"
+#include "toolkit/IniFiles.h"
+#include "toolkit/Menus.h"
+#include "toolkit/Numbers.h"
+#include "toolkit/SingleInstance.h"
+#include "toolkit/SpinButton.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+int TopMarginNudge = 0;
+int LeftMarginNudge = 0;
+int VerticalSpacingNudge = 0;
+int HorizontalSpacingNudge = 0;
+
+namespace {
+
+const QString PrinterSection = QStringLiteral("Printer");
+const QString PersonalSection = QStringLiteral("Personal");
+const QString DefaultFontSection = QStringLiteral("Default Font");
+// The "Personal" keys in the order of PersonalInfo.
+const char* const PersonalKeys[10] = {"Name",     "Company", "Title",  "Address1", "Address2",
+                                      "Address3", "Phone1",  "Phone2", "Email",    "Fax"};
+
+constexpr int ToolBarHeight = 38;
+constexpr int BottomBarHeight = 47;
+constexpr int ClientWidth = 622;
+constexpr int ClientHeight = 404;
+constexpr int HelpContextMainWindow = 2016;
+
+QToolButton* MakeToolButton(QWidget* parent, const char* name, TGlyph glyph, const QString& hint,
+                            bool checkable) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(GlyphIcon(glyph));
+    b->setIconSize(QSize(20, 20));
+    b->setFixedSize(30, 30);
+    b->setAutoRaise(false);
+    b->setCheckable(checkable);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedSize(75, 25);
+    return b;
+}
+
+QAction* MakeAction(QMenu* menu, const char* name, const QString& caption) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+} // namespace
+
+TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent), TComponentBase(nullptr) {
+    setObjectName(QStringLiteral("MainScreen"));
+    SetMainForm(this);
+    setWindowTitle(QStringLiteral("Prindle"));
+    setFont(QFont(QStringLiteral("Arial"), 8));
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("ClientArea"));
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+
+    BuildMenus();
+    BuildToolBar();
+    BuildCardArea();
+    BuildBottomBar();
+    column->addWidget(ToolBar);
+    column->addWidget(ScrollBox1, 1);
+    column->addWidget(BottomBar);
+
+    // The client area (below the menu bar) is 622 x 404.
+    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+
+    // Key preview: the window sees every key before the control that has the focus.
+    qApp->installEventFilter(this);
+    // Activation of the application counts like activation of the window.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive) FormActivate();
+            });
+
+    FormCreate();
+}
+
+TMainScreen::~TMainScreen() {
+    qApp->removeEventFilter(this);
+    if (MainForm() == this) SetMainForm(nullptr);
+    // The panel is owned as a component and would go only after this part of the window;
+    // free it now, while the handlers it may still call are intact.
+    BusinessCardPanel->removeEventFilter(this);
+    cardAreaContent_->removeEventFilter(this);
+    BusinessCardPanel->LabelChangedEvent = nullptr;
+    delete BusinessCardPanel;
+}
+
+void TMainScreen::BuildMenus() {
+    menuBar()->setNativeMenuBar(false);
+    File1 = menuBar()->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    New1 = MakeAction(File1, "New1", QStringLiteral("&New"));
+    Open1 = MakeAction(File1, "Open1", QStringLiteral("&Open"));
+    Delete1 = MakeAction(File1, "Delete1", QStringLiteral("&Delete"));
+    File1->addSeparator()->setObjectName(QStringLiteral("N1"));
+    mnuSave = MakeAction(File1, "mnuSave", QStringLiteral("Save"));
+    mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuSaveAs = MakeAction(File1, "mnuSaveAs", QStringLiteral("Save &As..."));
+    File1->addSeparator()->setObjectName(QStringLiteral("N2"));
+    mnuPrint = MakeAction(File1, "mnuPrint", QStringLiteral("&Print"));
+    mnuPreview = MakeAction(File1, "mnuPreview", QStringLiteral("Pre&view"));
+    File1->addSeparator()->setObjectName(QStringLiteral("N3"));
+    PrinterSetup1 = MakeAction(File1, "PrinterSetup1", QStringLiteral("Printer S&etup"));
+    PrinterFineTuning1 =
+        MakeAction(File1, "PrinterFineTuning1", QStringLiteral("Printer Fine &Tuning"));
+    PrintOutlineTestPage1 =
+        MakeAction(File1, "PrintOutlineTestPage1", QStringLiteral("Print O&utline Test Page"));
+    File1->addSeparator()->setObjectName(QStringLiteral("N4"));
+    Exit1 = MakeAction(File1, "Exit1", QStringLiteral("E&xit"));
+
+    Edit1 = menuBar()->addMenu(QStringLiteral("&Edit"));
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    mnuDefaultFont = MakeAction(Edit1, "mnuDefaultFont", QStringLiteral("&Default Font - "));
+    PersonalInformation1 =
+        MakeAction(Edit1, "PersonalInformation1", QStringLiteral("&Personal Information"));
+    mnuSetorChangeBackgroundArt = MakeAction(Edit1, "mnuSetorChangeBackgroundArt",
+                                             QStringLiteral("&Set or Change Background Art"));
+
+    Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    Contents1 = MakeAction(Help1, "Contents1", QStringLiteral("&Contents"));
+    About1 = MakeAction(Help1, "About1", QStringLiteral("&About"));
+
+    connect(New1, &QAction::triggered, this, &TMainScreen::New1Click);
+    connect(Open1, &QAction::triggered, this, &TMainScreen::Open1Click);
+    connect(Delete1, &QAction::triggered, this, &TMainScreen::Delete1Click);
+    connect(mnuSave, &QAction::triggered, this, &TMainScreen::mnuSaveClick);
+    connect(mnuSaveAs, &QAction::triggered, this, &TMainScreen::mnuSaveAsClick);
+    connect(mnuPrint, &QAction::triggered, this, &TMainScreen::mnuPrintClick);
+    connect(mnuPreview, &QAction::triggered, this, &TMainScreen::mnuPreviewClick);
+    connect(PrinterSetup1, &QAction::triggered, this, &TMainScreen::PrinterSetup1Click);
+    connect(PrinterFineTuning1, &QAction::triggered, this, &TMainScreen::PrinterFineTuning1Click);
+    connect(PrintOutlineTestPage1, &QAction::triggered, this,
+            &TMainScreen::PrintOutlineTestPage1Click);
+    connect(Exit1, &QAction::triggered, this, &TMainScreen::Exit1Click);
+    connect(mnuDefaultFont, &QAction::triggered, this, &TMainScreen::mnuDefaultFontClick);
+    connect(PersonalInformation1, &QAction::triggered, this,
+            &TMainScreen::PersonalInformation1Click);
+    connect(mnuSetorChangeBackgroundArt, &QAction::triggered, this,
+            &TMainScreen::mnuSetorChangeBackgroundArtClick);
+    connect(Contents1, &QAction::triggered, this, &TMainScreen::Contents1Click);
+    connect(About1, &QAction::triggered, this, &TMainScreen::About1Click);
+
+    WhatsThisMenu = new QMenu(this);
+    WhatsThisMenu->setObjectName(QStringLiteral("WhatsThisMenu"));
+    Whatsthis = MakeAction(WhatsThisMenu, "Whatsthis", QStringLiteral("What's this?"));
+    connect(Whatsthis, &QAction::triggered, this, &TMainScreen::WhatsthisClick);
+}
+
+void TMainScreen::BuildToolBar() {
+    ToolBar = new QWidget(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setFixedHeight(ToolBarHeight);
+    auto* row = new QHBoxLayout(ToolBar);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(1);
+
+    Pointerbutton = MakeToolButton(ToolBar, "Pointerbutton", TGlyph::Pointer,
+                                   QStringLiteral("Selection tool"), true);
+    DrawLabelButton =
+        MakeToolButton(ToolBar, "DrawLabelButton", TGlyph::Text, QStringLiteral("Text tool"), true);
+    DrawMLTextButton = MakeToolButton(ToolBar, "DrawMLTextButton", TGlyph::MultiLineText,
+                                      QStringLiteral("Multi-line text tool"), true);
+    DrawSymbolButton = MakeToolButton(ToolBar, "DrawSymbolButton", TGlyph::Symbol,
+                                      QStringLiteral("Symbol tool"), true);
+    DrawRectanglebutton = MakeToolButton(ToolBar, "DrawRectanglebutton", TGlyph::Rectangle,
+                                         QStringLiteral("Rectangle tool"), true);
+    DrawEllipseButton = MakeToolButton(ToolBar, "DrawEllipseButton", TGlyph::Ellipse,
+                                       QStringLiteral("Ellipse tool"), true);
+    DrawRoundrectbutton = MakeToolButton(ToolBar, "DrawRoundrectbutton", TGlyph::RoundRect,
+                                         QStringLiteral("Round Rectangle tool"), true);
+    DrawLinebutton =
+        MakeToolButton(ToolBar, "DrawLinebutton", TGlyph::Line, QStringLiteral("Line Tool"), true);
+    DrawImageButton = MakeToolButton(ToolBar, "DrawImageButton", TGlyph::ClipArt,
+                                     QStringLiteral("Clip Art Tool"), true);
+    DrawSupershape =
+        MakeToolButton(ToolBar, "DrawSupershape", TGlyph::SuperShape,
+                       QStringLiteral("Supershape tool \nMulti-purpose shapes and surfaces"), true);
+    ShowGrid =
+        MakeToolButton(ToolBar, "ShowGrid", TGlyph::ShowGrid, QStringLiteral("Show grid"), true);
+    SnapToGrid = MakeToolButton(ToolBar, "SnapToGrid", TGlyph::SnapToGrid,
+                                QStringLiteral("Snap to Grid"), true);
+    SetBackgroundArtButton =
+        MakeToolButton(ToolBar, "SetBackgroundArtButton", TGlyph::BackgroundArt,
+                       QStringLiteral("Set or change background art"), false);
+
+    // The tools form one radio group: exactly one is down.
+    ToolButtons = new QButtonGroup(this);
+    ToolButtons->setExclusive(true);
+    const std::pair<QToolButton*, void (TMainScreen::*)()> tools[] = {
+        {Pointerbutton, &TMainScreen::PointerButtonClick},
+        {DrawLabelButton, &TMainScreen::DrawLabelButtonClick},
+        {DrawMLTextButton, &TMainScreen::DrawMLTextButtonClick},
+        {DrawSymbolButton, &TMainScreen::DrawSymbolbuttonClick},
+        {DrawRectanglebutton, &TMainScreen::DrawRectangleButtonClick},
+        {DrawEllipseButton, &TMainScreen::DrawEllipsebuttonClick},
+        {DrawRoundrectbutton, &TMainScreen::DrawRoundRectButtonClick},
+        {DrawLinebutton, &TMainScreen::DrawLinebuttonClick},
+        {DrawImageButton, &TMainScreen::DrawImageButtonClick},
+        {DrawSupershape, &TMainScreen::DrawSupershapeClick},
+    };
+    for (const auto& [button, handler] : tools) {
+        ToolButtons->addButton(button);
+        connect(button, &QToolButton::clicked, this, handler);
+    }
+    Pointerbutton->setChecked(true);
+    connect(ShowGrid, &QToolButton::clicked, this, &TMainScreen::ShowGridClick);
+    connect(SnapToGrid, &QToolButton::clicked, this, &TMainScreen::SnapToGridClick);
+    connect(SetBackgroundArtButton, &QToolButton::clicked, this,
+            &TMainScreen::SetBackgroundArtButtonClick);
+
+    auto gap = [row] { row->addSpacing(8); };
+    row->addWidget(Pointerbutton);
+    gap();
+    for (QToolButton* b : {DrawLabelButton, DrawMLTextButton, DrawSymbolButton})
+        row->addWidget(b);
+    gap();
+    for (QToolButton* b : {DrawRectanglebutton, DrawEllipseButton, DrawRoundrectbutton,
+                           DrawLinebutton, DrawImageButton, DrawSupershape})
+        row->addWidget(b);
+    gap();
+    row->addWidget(ShowGrid);
+    row->addWidget(SnapToGrid);
+    gap();
+    row->addWidget(SetBackgroundArtButton);
+    row->addStretch(1);
+
+    for (QToolButton* b :
+         {Pointerbutton, DrawLabelButton, DrawMLTextButton, DrawSymbolButton, DrawRectanglebutton,
+          DrawEllipseButton, DrawRoundrectbutton, DrawLinebutton, DrawImageButton, DrawSupershape,
+          ShowGrid, SnapToGrid, SetBackgroundArtButton})
+        CarryWhatsThisMenu(b);
+}
+
+void TMainScreen::BuildCardArea() {
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setWidgetResizable(true);
+    QPalette white = ScrollBox1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    ScrollBox1->viewport()->setPalette(white);
+    ScrollBox1->viewport()->setAutoFillBackground(true);
+
+    cardAreaContent_ = new QWidget;
+    cardAreaContent_->setObjectName(QStringLiteral("CardAreaContent"));
+    cardAreaContent_->setPalette(white);
+    cardAreaContent_->setAutoFillBackground(true);
+    ScrollBox1->setWidget(cardAreaContent_);
+
+    // The main window owns the panel; the card area is its visual parent.
+    BusinessCardPanel = new TCardPanel(this);
+    BusinessCardPanel->SetName(QStringLiteral("BusinessCardPanel"));
+    BusinessCardPanel->SetParentControl(cardAreaContent_);
+    BusinessCardPanel->SetPointing(true);
+    BusinessCardPanel->SetDrawOutline(true);
+    BusinessCardPanel->SetShape(lsRectangle);
+    BusinessCardPanel->SetGridSize(gs4x4);
+    BusinessCardPanel->SetShowGrid(false);
+    BusinessCardPanel->SetSnapToGrid(false);
+    // The card panel's scratch files belong in the program folder like every other file.
+    BusinessCardPanel->ClipboardFile = ProgramFolder() + QStringLiteral("Clipbrd.tmp");
+    BusinessCardPanel->TempFile = ProgramFolder() + QStringLiteral("TempFile.tmp");
+    BusinessCardPanel->DroppedObjectEvent = [this](const TRect& r) {
+        BusinessCardPanelDroppedObjectEvent(r);
+    };
+    // Until the first activation sizes it to the card, the panel stays hidden.
+    BusinessCardPanel->hide();
+    BusinessCardPanel->SetBounds(10, 8, 336, 192);
+    BusinessCardPanel->installEventFilter(this);
+    cardAreaContent_->installEventFilter(this);
+    CarryWhatsThisMenu(cardAreaContent_);
+    FitCardAreaToPanel();
+}
+
+void TMainScreen::BuildBottomBar() {
+    BottomBar = new QWidget(this);
+    BottomBar->setObjectName(QStringLiteral("BottomBar"));
+    BottomBar->setFixedHeight(BottomBarHeight);
+    auto* row = new QHBoxLayout(BottomBar);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(6);
+
+    ZoomSpinner = new TSpinButton(BottomBar);
+    ZoomSpinner->setObjectName(QStringLiteral("ZoomSpinner"));
+    ZoomSpinner->setFixedSize(20, 34);
+    ZoomSpinner->setToolTip(QStringLiteral(
+        "Press plus (+) or minus (-) to \nincrease or decrease the zoom percentage"));
+    ZoomSpinner->OnUpClick = [this](QObject*) { ZoomSpinnerUpClick(); };
+    ZoomSpinner->OnDownClick = [this](QObject*) { ZoomSpinnerDownClick(); };
+
+    auto* zoomLabels = new QVBoxLayout;
+    zoomLabels->setSpacing(0);
+    Label1 = new QLabel(QStringLiteral("Zoom:"), BottomBar);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    ZoomCaption = new QLabel(QStringLiteral("100%"), BottomBar);
+    ZoomCaption->setObjectName(QStringLiteral("ZoomCaption"));
+    zoomLabels->addWidget(Label1);
+    zoomLabels->addWidget(ZoomCaption);
+
+    Savebutton = MakeButton(BottomBar, "Savebutton", QStringLiteral("Save As"));
+    Cancelbutton = MakeButton(BottomBar, "Cancelbutton", QStringLiteral("Cancel"));
+    PrintButton = MakeButton(BottomBar, "PrintButton", QStringLiteral("&Print"));
+    Previewbutton = MakeButton(BottomBar, "Previewbutton", QStringLiteral("Pre&view"));
+    Helpbutton = MakeButton(BottomBar, "Helpbutton", QStringLiteral("&Help"));
+    MouseHelpButton = MakeButton(BottomBar, "MouseHelpButton", QString());
+    MouseHelpButton->setIcon(GlyphIcon(TGlyph::MouseHelp));
+    MouseHelpButton->setIconSize(QSize(20, 20));
+    MouseHelpButton->setFixedSize(32, 25);
+    CloseButton = MakeButton(BottomBar, "CloseButton", QStringLiteral("E&xit"));
+    Savebutton->hide();
+    Cancelbutton->hide();
+
+    connect(Savebutton, &QPushButton::clicked, this, &TMainScreen::SavebuttonClick);
+    connect(Cancelbutton, &QPushButton::clicked, this, &TMainScreen::CancelbuttonClick);
+    connect(PrintButton, &QPushButton::clicked, this, &TMainScreen::PrintButtonClick);
+    connect(Previewbutton, &QPushButton::clicked, this, &TMainScreen::PreviewbuttonClick);
+    connect(Helpbutton, &QPushButton::clicked, this, &TMainScreen::HelpbuttonClick);
+    connect(MouseHelpButton, &QPushButton::clicked, this, &TMainScreen::MouseHelpButtonClick);
+    connect(CloseButton, &QPushButton::clicked, this, &TMainScreen::CloseButtonClick);
+
+    // Enter presses the save button and Esc the cancel button while they are shown.
+    enterKey_ = new QShortcut(QKeySequence(Qt::Key_Return), this);
+    keypadEnterKey_ = new QShortcut(QKeySequence(Qt::Key_Enter), this);
+    escapeKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(enterKey_, &QShortcut::activated, Savebutton, &QPushButton::click);
+    connect(keypadEnterKey_, &QShortcut::activated, Savebutton, &QPushButton::click);
+    connect(escapeKey_, &QShortcut::activated, Cancelbutton, &QPushButton::click);
+    UpdateDefaultAndCancelKeys();
+
+    row->addWidget(ZoomSpinner);
+    row->addLayout(zoomLabels);
+    row->addSpacing(16);
+    row->addWidget(Savebutton);
+    row->addWidget(Cancelbutton);
+    row->addStretch(1);
+    for (QPushButton* b : {PrintButton, Previewbutton, Helpbutton, MouseHelpButton, CloseButton})
+        row->addWidget(b);
+
+    for (QWidget* w : {static_cast<QWidget*>(ZoomSpinner), static_cast<QWidget*>(Label1),
+                       static_cast<QWidget*>(ZoomCaption), static_cast<QWidget*>(Savebutton),
+                       static_cast<QWidget*>(Cancelbutton), static_cast<QWidget*>(PrintButton),
+                       static_cast<QWidget*>(Previewbutton), static_cast<QWidget*>(Helpbutton),
+                       static_cast<QWidget*>(MouseHelpButton), static_cast<QWidget*>(CloseButton)})
+        CarryWhatsThisMenu(w);
+}
+
+void TMainScreen::CarryWhatsThisMenu(QWidget* control) {
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(control, &QWidget::customContextMenuRequested, this, [this, control](const QPoint& p) {
+        WhatsThisPopupComponent = control;
+        PopupMenuAt(WhatsThisMenu, control->mapToGlobal(p));
+    });
+}
+
+void TMainScreen::UpdateDefaultAndCancelKeys() {
+    // A default or cancel role acts only while its button is shown and enabled.
+    const bool save = !Savebutton->isHidden() && Savebutton->isEnabled();
+    const bool cancel = !Cancelbutton->isHidden() && Cancelbutton->isEnabled();
+    enterKey_->setEnabled(save);
+    keypadEnterKey_->setEnabled(save);
+    escapeKey_->setEnabled(cancel);
+}
+
+void TMainScreen::FitCardAreaToPanel() {
+    // The card area scrolls as far as the panel reaches.
+    const QRect g = BusinessCardPanel->geometry();
+    cardAreaContent_->setMinimumSize(g.x() + g.width(), g.y() + g.height());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up, activation and closing
+
+void TMainScreen::FormCreate() {
+    IgnoreChanges = true;
+    SelectAllLabels();
+    LoadPreferences();
+    SetDefaultFontCaption();
+    SetPanelPersonalInfo();
+    SetChangesMade(false);
+    // Failures (the folder exists, the disk is read-only) are of no concern here.
+    for (const char* folder : {"bmbrush", "saved", "bg"})
+        QDir().mkdir(ProgramFolder() + QLatin1String(folder));
+}
+
+void TMainScreen::FormActivate() {
+    BusinessCardPanel->Invalidate();
+    // The start-up work runs once: loading a card and zooming let messages run while
+    // IgnoreChanges is still true, and an activation then must not start it again.
+    if (!IgnoreChanges || startupDone_) return;
+    startupDone_ = true;
+
+    try {
+        RestorePlacement(this);
+    } catch (const std::exception& e) {
+        // An INI file that cannot be written costs the placement, not the start-up.
+        ShowException(e);
+    }
+    CardHeight = 2.0f;
+    CardWidth = 3.5f;
+    show();
+    ProcessMessages();
+
+    BusinessCardPanel->SetShape(lsRectangle);
+    const int ppi = PixelsPerInch();
+    BusinessCardPanel->SetBounds(BusinessCardPanel->Left(), BusinessCardPanel->Top(),
+                                 num::Round(static_cast<float>(ppi) * CardWidth),
+                                 num::Round(static_cast<float>(ppi) * CardHeight));
+    BusinessCardPanel->show();
+    ProcessMessages();
+    Screen::SetCursor(crDefault);
+
+    SetChangesMade(false);
+    ProcessMessages();
+    BusinessCardPanel->LabelChangedEvent = [this](QObject* sender) { PanelChanged(sender); };
+    SetChangesMade(false);
+    IgnoreChanges = false;
+    Setbuttons();
+}
+
+void TMainScreen::FormClose() {
+    SavePlacement(this);
+}
+
+bool TMainScreen::event(QEvent* e) {
+    const bool result = QMainWindow::event(e);
+    if (e->type() == QEvent::WindowActivate) FormActivate();
+    // A window manager need not activate a new window (focus-stealing prevention, or no window
+    // manager at all); the first showing then stands in for the first activation.
+    if (e->type() == QEvent::Show && !startupDone_)
+        QMetaObject::invokeMethod(this, &TMainScreen::FormActivate, Qt::QueuedConnection);
+    return result;
+}
+
+void TMainScreen::closeEvent(QCloseEvent* e) {
+    FormClose();
+    QMainWindow::closeEvent(e);
+}
+
+bool TMainScreen::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != this || !isActiveWindow()) break;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        int key = TControl::VirtualKey(ke);
+        if (key == 0) break;
+        const TShiftState shift = TControl::ShiftOf(ke->modifiers(), Qt::NoButton);
+        if (e->type() == QEvent::KeyPress)
+            FormKeyDown(key, shift);
+        else
+            FormKeyUp(key, shift);
+        if (key == 0) return true; // the window used the key
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (watched == cardAreaContent_) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (me->button() == Qt::LeftButton &&
+                !BusinessCardPanel->geometry().contains(me->position().toPoint()))
+                ScrollBox1Click();
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (watched == BusinessCardPanel) FitCardAreaToPanel();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TMainScreen::RestoreOrRaise() {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preferences
+
+void TMainScreen::LoadPreferences() {
+    const TIniFile ini(IniFileName());
+    TopMarginNudge = ini.ReadInteger(PrinterSection, QStringLiteral("TopMarginNudge"), 0);
+    LeftMarginNudge = ini.ReadInteger(PrinterSection, QStringLiteral("LeftMarginNudge"), 0);
+    VerticalSpacingNudge = ini.ReadInteger(PrinterSection, QStringLiteral("VerticalSpacing"), 0);
+    HorizontalSpacingNudge =
+        ini.ReadInteger(PrinterSection, QStringLiteral("HorizontalSpacing"), 0);
+    ShowBottomMarginWarning =
+        ini.ReadBool(PrinterSection, QStringLiteral("ShowBottomMarginWarning"), true);
+    for (int i = 0; i < 10; ++i)
+        PersonalInfo[i] =
+            ini.ReadString(PersonalSection, QLatin1String(PersonalKeys[i]), QString());
+    DefaultFontName =
+        ini.ReadString(DefaultFontSection, QStringLiteral("Name"), QStringLiteral("Arial"));
+    DefaultFontSize = ini.ReadInteger(DefaultFontSection, QStringLiteral("Size"), 10);
+    // A size that is no size at all counts like one that does not convert.
+    if (DefaultFontSize <= 0) DefaultFontSize = 10;
+    DefaultFontBold = ini.ReadBool(DefaultFontSection, QStringLiteral("Bold"), false);
+    DefaultFontItalic = ini.ReadBool(DefaultFontSection, QStringLiteral("Italic"), false);
+    DefaultFontUnderline = ini.ReadBool(DefaultFontSection, QStringLiteral("Underline"), false);
+
+    TFont& font = BusinessCardPanel->Font();
+    font.SetName(DefaultFontName);
+    font.SetSize(DefaultFontSize);
+    TFontStyles style = font.Style();
+    style.setFlag(fsBold, DefaultFontBold);
+    style.setFlag(fsItalic, DefaultFontItalic);
+    style.setFlag(fsUnderline, DefaultFontUnderline);
+    font.SetStyle(style);
+}
+
+void TMainScreen::SavePreferences() {
+    const TFont& font = BusinessCardPanel->Font();
+    DefaultFontName = font.Name();
+    DefaultFontSize = font.Size();
+    DefaultFontBold = font.Style().testFlag(fsBold);
+    DefaultFontItalic = font.Style().testFlag(fsItalic);
+    DefaultFontUnderline = font.Style().testFlag(fsUnderline);
+
+    TIniFile ini(IniFileName());
+    ini.WriteInteger(PrinterSection, QStringLiteral("TopMarginNudge"), TopMarginNudge);
+    ini.WriteInteger(PrinterSection, QStringLiteral("LeftMarginNudge"), LeftMarginNudge);
+    ini.WriteInteger(PrinterSection, QStringLiteral("VerticalSpacing"), VerticalSpacingNudge);
+    ini.WriteInteger(PrinterSection, QStringLiteral("HorizontalSpacing"), HorizontalSpacingNudge);
+    for (int i = 0; i < 10; ++i)
+        ini.WriteString(PersonalSection, QLatin1String(PersonalKeys[i]), PersonalInfo[i]);
+    ini.WriteBool(PrinterSection, QStringLiteral("ShowBottomMarginWarning"),
+                  ShowBottomMarginWarning);
+    ini.WriteString(DefaultFontSection, QStringLiteral("Name"), DefaultFontName);
+    ini.WriteInteger(DefaultFontSection, QStringLiteral("Size"), DefaultFontSize);
+    ini.WriteBool(DefaultFontSection, QStringLiteral("Bold"), DefaultFontBold);
+    ini.WriteBool(DefaultFontSection, QStringLiteral("Italic"), DefaultFontItalic);
+    ini.WriteBool(DefaultFontSection, QStringLiteral("Underline"), DefaultFontUnderline);
+}
+
+void TMainScreen::SetDefaultFontCaption() {
+    const TFont& font = BusinessCardPanel->Font();
+    QString caption = QStringLiteral("Default Font: %1, %2 pt ").arg(font.Name()).arg(font.Size());
+    if (font.Style().testFlag(fsBold)) caption += QStringLiteral(", bold");
+    if (font.Style().testFlag(fsItalic)) caption += QStringLiteral(", italic");
+    if (font.Style().testFlag(fsUnderline)) caption += QStringLiteral(", underline");
+    mnuDefaultFont->setText(caption);
+}
+
+// The card panel that keeps the personal information arrives with the personal-information
+// fields; until then there is nothing to copy it into.
+void TMainScreen::SetPanelPersonalInfo() {}
+
+void TMainScreen::SelectAllLabels() {
+    SelectedPositions.fill(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes, buttons and title
+
+void TMainScreen::PanelChanged(QObject*) {
+    if (!IgnoreChanges) SetChangesMade(true);
+}
+
+void TMainScreen::SetChangesMade(bool value) {
+    ChangesMade = value;
+    Cancelbutton->setVisible(value);
+    Savebutton->setText(CurrentFileName.isEmpty() ? QStringLiteral("Save As")
+                                                  : QStringLiteral("Save"));
+    mnuSave->setEnabled(!CurrentFileName.isEmpty());
+    Savebutton->setVisible(value);
+    UpdateDefaultAndCancelKeys();
+}
+
+void TMainScreen::Setbuttons() {
+    mnuSave->setEnabled(!CurrentFileName.isEmpty());
+    setWindowTitle(CurrentFileName.isEmpty()
+                       ? QStringLiteral("Prindle")
+                       : QStringLiteral("Prindle - ") + QFileInfo(CurrentFileName).fileName());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands of this window
+
+void TMainScreen::ScrollBox1Click() {
+    BusinessCardPanel->ClearSelection();
+}
+
+void TMainScreen::HelpbuttonClick() {
+    ShowHelpTopic(HelpContextMainWindow);
+}
+
+void TMainScreen::Contents1Click() {
+    ShowHelpContents();
+}
+
+void TMainScreen::About1Click() {
+    TSplashform box;
+    CenterForm(&box);
+    Dialogs().ExecModal(box);
+}
+
+void TMainScreen::CloseButtonClick() {
+    CheckSaveNeeded();
+    close();
+}
+
+void TMainScreen::Exit1Click() {
+    CloseButtonClick();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands that arrive with the card file, tool, printing, background art, recent-files and
+// pop-up help work. They are connected to their controls already.
+
+void TMainScreen::CheckSaveNeeded() {}
+void TMainScreen::PointerButtonClick() {}
+void TMainScreen::DrawLabelButtonClick() {}
+void TMainScreen::DrawMLTextButtonClick() {}
+void TMainScreen::DrawSymbolbuttonClick() {}
+void TMainScreen::DrawRectangleButtonClick() {}
+void TMainScreen::DrawEllipsebuttonClick() {}
+void TMainScreen::DrawRoundRectButtonClick() {}
+void TMainScreen::DrawLinebuttonClick() {}
+void TMainScreen::DrawImageButtonClick() {}
+void TMainScreen::DrawSupershapeClick() {}
+void TMainScreen::ShowGridClick() {}
+void TMainScreen::SnapToGridClick() {}
+void TMainScreen::SetBackgroundArtButtonClick() {}
+void TMainScreen::BusinessCardPanelDroppedObjectEvent(const TRect&) {}
+void TMainScreen::ZoomSpinnerUpClick() {}
+void TMainScreen::ZoomSpinnerDownClick() {}
+void TMainScreen::SavebuttonClick() {}
+void TMainScreen::CancelbuttonClick() {}
+void TMainScreen::PrintButtonClick() {}
+void TMainScreen::PreviewbuttonClick() {}
+void TMainScreen::MouseHelpButtonClick() {}
+void TMainScreen::New1Click() {}
+void TMainScreen::Open1Click() {}
+void TMainScreen::Delete1Click() {}
+void TMainScreen::mnuSaveClick() {}
+void TMainScreen::mnuSaveAsClick() {}
+void TMainScreen::mnuPrintClick() {}
+void TMainScreen::mnuPreviewClick() {}
+void TMainScreen::PrinterSetup1Click() {}
+void TMainScreen::PrinterFineTuning1Click() {}
+void TMainScreen::PrintOutlineTestPage1Click() {}
+void TMainScreen::mnuDefaultFontClick() {}
+void TMainScreen::PersonalInformation1Click() {}
+void TMainScreen::mnuSetorChangeBackgroundArtClick() {}
+void TMainScreen::WhatsthisClick() {}
+void TMainScreen::FormKeyDown(int&, TShiftState) {}
+void TMainScreen::FormKeyUp(int&, TShiftState) {}
+
+// ---------------------------------------------------------------------------------------------
+// The application and the program entry
+
+void ShowException(const std::exception& e) {
+    Dialogs().ShowMessage(ExceptionMessage(e), QStringLiteral("Prindle"), TMessageKind::Error);
+}
+
+TPrindleApplication::TPrindleApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TPrindleApplication::notify(QObject* receiver, QEvent* event) {
+    return DeliverShowingExceptions([&] { return QApplication::notify(receiver, event); });
+}
+
+int RunPrindle(int argc, char** argv) {
+    TPrindleApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Prindle"));
+
+    // A second start hands over to the running program and ends.
+    TSingleInstance guard(TSingleInstance::KeyForThisProgram());
+    if (!guard.Claim()) return 0;
+
+    Screen::SetCursor(crHourGlass);
+    AddApplicationFonts();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/logo.png")));
+
+    TMainScreen mainScreen;
+    guard.OnShowRequest = [&mainScreen] { mainScreen.RestoreOrRaise(); };
+    Screen::SetCursor(crDefault);
+    mainScreen.show();
+    return app.exec();
+}

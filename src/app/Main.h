@@ -1,0 +1,224 @@
+// TMainScreen, the main window (tool bar, card area, bottom bar, menus, preferences), and the
+// program's start-up, RunPrindle.
+#pragma once
+
+#include "design/Gbasepnl.h"
+#include "toolkit/Components.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <array>
+#include <exception>
+
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QShortcut;
+class QToolButton;
+class TSpinButton;
+
+// The kind of card panel the main window holds.
+using TCardPanel = TGBasePanel;
+
+// The printer nudges in 1/32 inch, shared by the whole program (printing and fine tuning).
+extern int TopMarginNudge;
+extern int LeftMarginNudge;
+extern int VerticalSpacingNudge;
+extern int HorizontalSpacingNudge;
+
+class TMainScreen : public QMainWindow, public TComponentBase {
+    Q_OBJECT
+public:
+    explicit TMainScreen(QWidget* parent = nullptr);
+    ~TMainScreen() override;
+    QObject* AsObject() override { return this; }
+
+    // Tool bar.
+    QWidget* ToolBar;
+    QButtonGroup* ToolButtons;
+    QToolButton* Pointerbutton;
+    QToolButton* DrawLabelButton;
+    QToolButton* DrawMLTextButton;
+    QToolButton* DrawSymbolButton;
+    QToolButton* DrawRectanglebutton;
+    QToolButton* DrawEllipseButton;
+    QToolButton* DrawRoundrectbutton;
+    QToolButton* DrawLinebutton;
+    QToolButton* DrawImageButton;
+    QToolButton* DrawSupershape;
+    QToolButton* ShowGrid;
+    QToolButton* SnapToGrid;
+    QToolButton* SetBackgroundArtButton;
+
+    // Card area.
+    QScrollArea* ScrollBox1;
+    TCardPanel* BusinessCardPanel;
+
+    // Bottom bar.
+    QWidget* BottomBar;
+    TSpinButton* ZoomSpinner;
+    QLabel* Label1;
+    QLabel* ZoomCaption;
+    QPushButton* Savebutton;
+    QPushButton* Cancelbutton;
+    QPushButton* PrintButton;
+    QPushButton* Previewbutton;
+    QPushButton* Helpbutton;
+    QPushButton* MouseHelpButton;
+    QPushButton* CloseButton;
+
+    // Main menu.
+    QMenu* File1;
+    QAction* New1;
+    QAction* Open1;
+    QAction* Delete1;
+    QAction* mnuSave;
+    QAction* mnuSaveAs;
+    QAction* mnuPrint;
+    QAction* mnuPreview;
+    QAction* PrinterSetup1;
+    QAction* PrinterFineTuning1;
+    QAction* PrintOutlineTestPage1;
+    QAction* Exit1;
+    QMenu* Edit1;
+    QAction* mnuDefaultFont;
+    QAction* PersonalInformation1;
+    QAction* mnuSetorChangeBackgroundArt;
+    QMenu* Help1;
+    QAction* Contents1;
+    QAction* About1;
+
+    // The "What's this?" pop-up menu most controls carry, and the control it was opened on.
+    QMenu* WhatsThisMenu;
+    QAction* Whatsthis;
+    QWidget* WhatsThisPopupComponent = nullptr;
+
+    // State.
+    bool IgnoreChanges = true;
+    std::array<bool, 10> SelectedPositions{};
+    QString BackgroundArtFile;
+    bool ChangesMade = false;
+    QString CurrentFileName;
+    // Name, Company, Title, Address 1-3, Phone 1-2, E-mail, Fax.
+    std::array<QString, 10> PersonalInfo;
+    QString DefaultFontName;
+    int DefaultFontSize = 10;
+    bool DefaultFontBold = false;
+    bool DefaultFontItalic = false;
+    bool DefaultFontUnderline = false;
+    bool ShowBottomMarginWarning = true;
+    float CardHeight = 2.0f;
+    float CardWidth = 3.5f;
+
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void LoadPreferences();
+    void SavePreferences();
+    void SetDefaultFontCaption();
+    void SetPanelPersonalInfo();
+    void SetChangesMade(bool value);
+    void Setbuttons();
+    void CheckSaveNeeded();
+    void SelectAllLabels();
+    void PanelChanged(QObject* Sender);
+    // A later start of the program asks for the window: restore it when minimized, else raise.
+    void RestoreOrRaise();
+
+    // Tool bar.
+    void PointerButtonClick();
+    void DrawLabelButtonClick();
+    void DrawMLTextButtonClick();
+    void DrawSymbolbuttonClick();
+    void DrawRectangleButtonClick();
+    void DrawEllipsebuttonClick();
+    void DrawRoundRectButtonClick();
+    void DrawLinebuttonClick();
+    void DrawImageButtonClick();
+    void DrawSupershapeClick();
+    void ShowGridClick();
+    void SnapToGridClick();
+    void SetBackgroundArtButtonClick();
+    // Card area.
+    void ScrollBox1Click();
+    void BusinessCardPanelDroppedObjectEvent(const TRect& r);
+    // Bottom bar.
+    void ZoomSpinnerUpClick();
+    void ZoomSpinnerDownClick();
+    void SavebuttonClick();
+    void CancelbuttonClick();
+    void PrintButtonClick();
+    void PreviewbuttonClick();
+    void HelpbuttonClick();
+    void MouseHelpButtonClick();
+    void CloseButtonClick();
+    // Menus.
+    void New1Click();
+    void Open1Click();
+    void Delete1Click();
+    void mnuSaveClick();
+    void mnuSaveAsClick();
+    void mnuPrintClick();
+    void mnuPreviewClick();
+    void PrinterSetup1Click();
+    void PrinterFineTuning1Click();
+    void PrintOutlineTestPage1Click();
+    void Exit1Click();
+    void mnuDefaultFontClick();
+    void PersonalInformation1Click();
+    void mnuSetorChangeBackgroundArtClick();
+    void Contents1Click();
+    void About1Click();
+    void WhatsthisClick();
+    // Keys, seen before the focused control.
+    void FormKeyDown(int& Key, TShiftState Shift);
+    void FormKeyUp(int& Key, TShiftState Shift);
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void BuildToolBar();
+    void BuildCardArea();
+    void BuildBottomBar();
+    void BuildMenus();
+    void CarryWhatsThisMenu(QWidget* control);
+    void UpdateDefaultAndCancelKeys();
+    void FitCardAreaToPanel();
+
+    QWidget* cardAreaContent_ = nullptr;
+    QShortcut* enterKey_ = nullptr;
+    QShortcut* keypadEnterKey_ = nullptr;
+    QShortcut* escapeKey_ = nullptr;
+    bool startupDone_ = false;
+};
+
+// The message box for an exception that ended an operation.
+void ShowException(const std::exception& e);
+
+// Runs one event delivery; an exception that comes out of it is shown in a message box (through
+// the dialog seam) and the event counts as not handled, so the program goes on.
+template <class Deliver> bool DeliverShowingExceptions(Deliver&& deliver) {
+    try {
+        return deliver();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
+    return false;
+}
+
+// The program's application object: every event goes through DeliverShowingExceptions.
+class TPrindleApplication : public QApplication {
+    Q_OBJECT
+public:
+    TPrindleApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The program: single-instance check, start-up, the main window and its message loop.
+int RunPrindle(int argc, char** argv);
