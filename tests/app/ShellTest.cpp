@@ -2,11 +2,11 @@
 // the shared message routines.
 #include "app/MainScreenFixture.h"
 #include "toolkit/Exceptions.h"
+#include "toolkit/SecondStart.h"
 #include "toolkit/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -15,29 +15,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUuid>
-#include <atomic>
-#include <thread>
 
 namespace {
-
-// A later start of the program, on a thread of its own so that this thread's event loop (the
-// running program's) can answer it. True when it was told to end and the first answered.
-bool SecondStartHandsOver(const QString& key) {
-    std::atomic<bool> done = false;
-    bool first = true, answered = false;
-    std::thread t([&] {
-        TSingleInstance second(key);
-        first = second.Claim(5000);
-        answered = second.HandOverAnswered();
-        done = true;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    t.join();
-    return !first && answered;
-}
 
 QString UniqueName(const char* prefix) {
     return QLatin1String(prefix) + QUuid::createUuid().toString(QUuid::Id128).left(12);
@@ -47,7 +26,7 @@ QString UniqueName(const char* prefix) {
 
 using ShellTest = MainScreenFixture;
 
-TEST_F(ShellTest, SecondStartRestoresAMinimizedWindowAndRaisesAHiddenOne) {
+TEST_F(ShellTest, SecondStartRestoresAMinimizedWindowAndRaisesOneBehindAnother) {
     Start();
     const QString key = UniqueName("prindle-shell-");
     TSingleInstance guard(key);
@@ -56,7 +35,7 @@ TEST_F(ShellTest, SecondStartRestoresAMinimizedWindowAndRaisesAHiddenOne) {
 
     main->showMinimized();
     ASSERT_TRUE(QTest::qWaitFor([this] { return main->isMinimized(); }, 2000));
-    EXPECT_TRUE(SecondStartHandsOver(key));
+    EXPECT_TRUE(ClaimFromAnotherThread(key).HandedOver());
     EXPECT_FALSE(main->isMinimized());
     EXPECT_TRUE(main->isVisible());
 
@@ -65,7 +44,7 @@ TEST_F(ShellTest, SecondStartRestoresAMinimizedWindowAndRaisesAHiddenOne) {
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    EXPECT_TRUE(SecondStartHandsOver(key));
+    EXPECT_TRUE(ClaimFromAnotherThread(key).HandedOver());
     EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
 }
 

@@ -1,49 +1,22 @@
 // TSingleInstance: the first claim answers, a second claim hands over and is told so.
 #include "toolkit/SingleInstance.h"
+#include "toolkit/SecondStart.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QUuid>
-#include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
 QString UniqueKey() {
     return QStringLiteral("prindle-test-") + QUuid::createUuid().toString(QUuid::Id128);
-}
-
-struct SecondStart {
-    bool first = true;
-    bool answered = false;
-};
-
-// Claims the key on a thread of its own while this thread keeps the event loop running, as
-// two processes would: the first instance answers from its event loop.
-SecondStart ClaimFromAnotherThread(const QString& key) {
-    SecondStart result;
-    std::atomic<bool> done = false;
-    std::thread t([&] {
-        TSingleInstance second(key);
-        result.first = second.Claim(5000);
-        result.answered = second.HandOverAnswered();
-        done = true;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    t.join();
-    return result;
 }
 
 } // namespace
