@@ -104,11 +104,6 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent), TComponentBase(
 
     // Key preview: the window sees every key before the control that has the focus.
     qApp->installEventFilter(this);
-    // Activation of the application counts like activation of the window.
-    connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive) FormActivate();
-            });
 
     FormCreate();
 }
@@ -411,6 +406,11 @@ void TMainScreen::FitCardAreaToPanel() {
 // Start-up, activation and closing
 
 void TMainScreen::FormCreate() {
+    // Activation of the application counts like activation of the window.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive) FormActivate();
+            });
     IgnoreChanges = true;
     SelectAllLabels();
     LoadPreferences();
