@@ -1,0 +1,170 @@
+// The card panel: tools that make objects, the card's text object and its personal information.
+#include "objects/Gbclabel.h"
+#include "objects/Gbcpanel.h"
+#include "objects/Gbcshape.h"
+#include "objects/Ggbctext.h"
+#include "support/TestSupport.h"
+#include "toolkit/Classes.h"
+#include "toolkit/Clock.h"
+#include "toolkit/Cursors.h"
+#include "toolkit/Menus.h"
+
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CardPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TickClock::Set(5000);
+        form = std::make_unique<TComponent>();
+        panel = new TGBusinessCardPanel(form.get());
+        panel->SetBounds(0, 0, 336, 192);
+        panel->DroppedObjectEvent = [this](const TRect& r) { dropped.push_back(r); };
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+        panel->ClearSelection();
+    }
+    void TearDown() override {
+        delete panel;
+        form.reset();
+        Screen::SetCursor(crDefault);
+        TickClock::Set(std::nullopt);
+    }
+    void DragTool(int x1, int y1, int x2, int y2) {
+        QWindow* w = panel->windowHandle();
+        QTest::mousePress(w, Qt::LeftButton, {}, QPoint(x1, y1));
+        QTest::mouseMove(w, QPoint(x2, y2));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(x2, y2));
+        QCoreApplication::processEvents();
+    }
+    template <class T>
+    QList<T*> ObjectsOf() const {
+        QList<T*> out;
+        for (TGGraphicControl* o : panel->DesignObjects())
+            if (auto* t = qobject_cast<T*>(o)) out << t;
+        return out;
+    }
+
+    std::unique_ptr<TComponent> form;
+    TGBusinessCardPanel* panel = nullptr;
+    std::vector<TRect> dropped;
+};
+
+} // namespace
+
+TEST_F(CardPanelTest, BoxToolsMakeCardShapesOfTheirKind) {
+    const std::pair<TLPanelState, TGLabelShapes::TShapeType> tools[] = {
+        {psRectangle, TGLabelShapes::stRectangle},
+        {psEllipse, TGLabelShapes::stEllipse},
+        {psRoundRectangle, TGLabelShapes::stRoundRect}};
+    int y = 10;
+    for (const auto& [state, shape] : tools) {
+        panel->SetPanelState(state);
+        EXPECT_FALSE(panel->Pointing());
+        DragTool(20, y, 120, y + 40);
+        const QList<TBCShapes*> shapes = ObjectsOf<TBCShapes>();
+        ASSERT_FALSE(shapes.isEmpty());
+        EXPECT_EQ(shapes.last()->Shape(), shape);
+        EXPECT_EQ(shapes.last()->BoundsRect(), (TRect{20, y, 120, y + 40}));
+        EXPECT_EQ(shapes.last()->Owner(), form.get()) << "the panel's owner owns new objects";
+        y += 50;
+    }
+    EXPECT_EQ(dropped.size(), 3u);
+}
+
+TEST_F(CardPanelTest, SmallToolRectanglesAreEnlarged) {
+    panel->SetPanelState(psRectangle);
+    DragTool(30, 30, 40, 35); // 10 x 5
+    const QList<TBCShapes*> shapes = ObjectsOf<TBCShapes>();
+    ASSERT_EQ(shapes.size(), 1);
+    EXPECT_EQ(shapes[0]->BoundsRect(), (TRect{30, 30, 80, 45}));
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0], (TRect{30, 30, 40, 35})) << "the event gets the rectangle drawn";
+}
+
+TEST_F(CardPanelTest, ToolStateSetsPointingAndTheScreenCursor) {
+    panel->SetPanelState(psEllipse);
+    EXPECT_EQ(Screen::Cursor(), crDrag);
+    EXPECT_FALSE(panel->Pointing());
+    panel->SetPanelState(psPointing);
+    EXPECT_EQ(Screen::Cursor(), crDefault);
+    EXPECT_TRUE(panel->Pointing());
+}
+
+TEST_F(CardPanelTest, CardShapesHaveNoBackgroundPattern) {
+    panel->SetPanelState(psRectangle);
+    DragTool(20, 20, 120, 60);
+    TBCShapes* s = ObjectsOf<TBCShapes>().value(0);
+    ASSERT_NE(s, nullptr);
+    for (QAction* a : s->ObjectMenu->actions())
+        if (a->text() == "Background Pattern") EXPECT_FALSE(a->isVisible());
+}
+
+TEST_F(CardPanelTest, TextToolOffersOnlyTheFilledInFieldsNameFirst) {
+    panel->PersonalInfo[9] = "555-0199";   // Fax
+    panel->PersonalInfo[0] = "Ada Lovelace"; // Name
+    panel->SetPanelState(psLabel);
+    ScriptedDialogs dialogs;
+    QStringList offered;
+    bool enabled = false;
+    dialogs.modalAnswers.push_back([&](QDialog& d) {
+        auto& dlg = dynamic_cast<TGetBCLabelText&>(d);
+        for (int i = 0; i < dlg.PersonalInfoCombo->count(); ++i)
+            offered << dlg.PersonalInfoCombo->itemText(i);
+        enabled = dlg.PersonalInfoCombo->isEnabled();
+        EXPECT_EQ(dlg.LabelText->text(), "Text");
+        dlg.PersonalInfoCombo->setCurrentIndex(0);
+        dlg.PersonalInfoComboClick();
+        return static_cast<int>(mrOk);
+    });
+    DragTool(20, 20, 30, 25);
+    EXPECT_EQ(offered, (QStringList{"Ada Lovelace", "555-0199"}));
+    EXPECT_TRUE(enabled);
+    TGBusinessCardLabel* label = ObjectsOf<TGBusinessCardLabel>().value(0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Caption(), "Ada Lovelace");
+    EXPECT_GE(label->Width(), 50) << "auto-sizing never shrinks the enlarged rectangle";
+}
+
+TEST_F(CardPanelTest, TextDialogWithNoPersonalInformationHasADisabledDropDown) {
+    panel->SetPanelState(psLabel);
+    ScriptedDialogs dialogs;
+    bool enabled = true;
+    dialogs.modalAnswers.push_back([&](QDialog& d) {
+        enabled = dynamic_cast<TGetBCLabelText&>(d).PersonalInfoCombo->isEnabled();
+        return static_cast<int>(mrCancel);
+    });
+    DragTool(20, 20, 120, 50);
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(ObjectsOf<TGBusinessCardLabel>().value(0)->Caption(), "Text")
+        << "a cancelled dialog keeps the caption Text";
+}
+
+TEST_F(CardPanelTest, PersonalInformationMenuShowsTodaysValuesAndLeavesTheText) {
+    auto* label = new TGBusinessCardLabel(form.get());
+    label->SetParentControl(panel);
+    label->Loaded();
+    label->SetCaption("Hello");
+    panel->PlaceNewObject(label, {20, 20, 120, 50});
+    ASSERT_EQ(label->ObjectMenu->actions().value(0)->menu(), label->PersonalInfoMenu);
+    EXPECT_TRUE(label->ObjectMenu->actions().value(1)->isSeparator());
+    panel->PersonalInfo[1] = "Analytical Engines Ltd";
+    PopupMenuAt(label->ObjectMenu, QPoint(0, 0));
+    label->ObjectMenu->hide();
+    const QList<QAction*> entries = label->PersonalInfoMenu->actions();
+    ASSERT_EQ(entries.size(), 10);
+    EXPECT_EQ(entries[0]->text(), "Name\t");
+    EXPECT_EQ(entries[1]->text(), "Company\tAnalytical Engines Ltd");
+    EXPECT_EQ(entries[8]->text(), "EMail\t");
+    EXPECT_EQ(label->Caption(), "Hello");
+    entries[1]->trigger();
+    EXPECT_EQ(label->Caption(), "Analytical Engines Ltd");
+}
+
+TEST_F(CardPanelTest, CardClassesAreRegistered) {
+    for (const char* name : {"TGLabelShapes", "TBCShapes", "TGPLabel", "TGBusinessCardLabel"})
+        EXPECT_NE(FindRegisteredClass(QLatin1String(name)), nullptr) << name;
+}
