@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -71,7 +72,8 @@ private:
 
 // The bounding box of the pixels of an image that pass the test.
 QRect BoxOf(const QImage& image, const std::function<bool(QRgb)>& test);
-inline bool IsDark(QRgb c) { return qGray(c) < 100; }
+// Near black: every channel low, so saturated colours never count.
+inline bool IsDark(QRgb c) { return std::max({qRed(c), qGreen(c), qBlue(c)}) < 100; }
 // A mid grey such as anti-aliased grey text (red, green and blue close together).
 inline bool IsMidGray(QRgb c) {
     return qAbs(qRed(c) - qGreen(c)) < 12 && qAbs(qGreen(c) - qBlue(c)) < 12 && qGray(c) >= 100 &&
