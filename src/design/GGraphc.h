@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class TBaseReport;
+class TFiler;
 class TGBasePanel;
 
 class TGGraphicControl : public TGraphicControl {
@@ -63,6 +64,10 @@ public:
     static void SetCloneFunction(TCloneFunction f);
 
     void Loaded() override;
+
+    // Stores data that published properties cannot express (pictures, lists of lines): an
+    // object declares such entries here with TFiler's Define... calls (see ObjStream.h).
+    virtual void DefineProperties(TFiler& filer) { Q_UNUSED(filer); }
 
 protected:
     void Paint() override;

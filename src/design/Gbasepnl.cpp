@@ -3,6 +3,7 @@
 
 #include "design/GGraphc.h"
 #include "design/GHandle.h"
+#include "design/ObjFiler.h"
 #include "toolkit/Clock.h"
 #include "toolkit/Cursors.h"
 #include "toolkit/Dialogs.h"
@@ -519,6 +520,21 @@ void TGBasePanel::SaveObjects(const std::function<void(const QList<TGGraphicCont
 void TGBasePanel::LoadObjects(const std::function<void()>& read) {
     read();
     HookAllObjects();
+}
+
+void TGBasePanel::SaveToFile(const QString& fileName) {
+    SaveObjects([&](const QList<TGGraphicControl*>&) {
+        TGLabelObjectFiler().SaveCard(*this, fileName);
+    });
+}
+
+void TGBasePanel::LoadFromFile(const QString& fileName) {
+    try {
+        LoadObjects([&] { TGLabelObjectFiler().LoadCard(Owner(), *this, fileName); });
+    } catch (...) {
+        HookAllObjects(); // the objects read before the error stay and must answer the mouse
+        throw;
+    }
 }
 
 void TGBasePanel::ClearCard() {

@@ -89,6 +89,10 @@ public:
     // it: zoom 1 and PrepareSave before writing, the objects' events and zoom after reading.
     void SaveObjects(const std::function<void(const QList<TGGraphicControl*>&)>& write);
     void LoadObjects(const std::function<void()>& read);
+    // Card files: every object written at zoom 1 (the panel keeps its zoom), or read onto the
+    // panel next to the objects it has, at the panel's zoom. A missing file reads nothing.
+    void SaveToFile(const QString& fileName);
+    void LoadFromFile(const QString& fileName);
     void ClearCard();
     virtual void DiscardStrayObjects();
     void LoadColorPicture(const QString& fileName);
