@@ -1,0 +1,82 @@
+// TGBusinessCardPanel: tool state, object creation and the card's class registry.
+#include "objects/Gbcpanel.h"
+
+#include "objects/Gbclabel.h"
+#include "objects/Gbcshape.h"
+#include "toolkit/Classes.h"
+#include "toolkit/Cursors.h"
+
+#include <QHash>
+
+namespace {
+
+QHash<int, TGBusinessCardPanel::TToolFactory>& ToolFactories() {
+    static QHash<int, TGBusinessCardPanel::TToolFactory> factories;
+    return factories;
+}
+
+template <class T>
+T* NewOwnedObject(TGBusinessCardPanel& panel) {
+    return new T(panel.Owner());
+}
+
+void MakeShape(TGBusinessCardPanel& panel, const TRect& r, TGLabelShapes::TShapeType shape) {
+    auto* o = NewOwnedObject<TBCShapes>(panel);
+    o->SetShape(shape);
+    o->Loaded();
+    panel.PlaceNewObject(o, r);
+}
+
+void MakeLabel(TGBusinessCardPanel& panel, const TRect& r) {
+    auto* o = NewOwnedObject<TGBusinessCardLabel>(panel);
+    o->hide();
+    o->SetParentControl(&panel); // Loaded needs the panel's personal information
+    o->Loaded();
+    o->SetCaption(QStringLiteral("Text"));
+    o->Font().Assign(panel.Font());
+    panel.PlaceNewObject(o, r);
+    o->EditText();
+    o->AutoSizeToText();
+}
+
+} // namespace
+
+void TGBusinessCardPanel::RegisterCardClasses() {
+    RegisterClass<TGLabelShapes>(QStringLiteral("TGLabelShapes"));
+    RegisterClass<TBCShapes>(QStringLiteral("TBCShapes"));
+    RegisterClass<TGPLabel>(QStringLiteral("TGPLabel"));
+    RegisterClass<TGBusinessCardLabel>(QStringLiteral("TGBusinessCardLabel"));
+}
+
+void TGBusinessCardPanel::SetToolFactory(TLPanelState state, TToolFactory factory) {
+    ToolFactories().insert(state, std::move(factory));
+}
+
+TGBusinessCardPanel::TGBusinessCardPanel(TComponentBase* owner) : TGBasePanel(owner) {
+    RegisterCardClasses();
+    for (QString& s : PersonalInfo) s.clear();
+}
+
+void TGBusinessCardPanel::SetPanelState(TLPanelState state) {
+    if (state == panelState_) return;
+    panelState_ = state;
+    SetPointing(state == psPointing);
+    Screen::SetCursor(state == psPointing ? crDefault : crDrag);
+}
+
+void TGBusinessCardPanel::CreateObjectInRect(const TRect& rect) {
+    TRect r = rect;
+    if (r.Right - r.Left < 25) r.Right = r.Left + 50;
+    if (r.Bottom - r.Top < 15) r.Bottom = r.Top + 15;
+    switch (panelState_) {
+    case psPointing: return;
+    case psLabel: MakeLabel(*this, r); return;
+    case psRectangle: MakeShape(*this, r, TGLabelShapes::stRectangle); return;
+    case psEllipse: MakeShape(*this, r, TGLabelShapes::stEllipse); return;
+    case psRoundRectangle: MakeShape(*this, r, TGLabelShapes::stRoundRect); return;
+    default:
+        if (auto it = ToolFactories().constFind(panelState_); it != ToolFactories().constEnd())
+            (*it)(*this, r);
+        return;
+    }
+}
