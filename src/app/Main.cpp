@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -292,9 +293,6 @@ void TMainScreen::BuildCardArea() {
     BusinessCardPanel->SetGridSize(gs4x4);
     BusinessCardPanel->SetShowGrid(false);
     BusinessCardPanel->SetSnapToGrid(false);
-    // The card panel's scratch files belong in the program folder like every other file.
-    BusinessCardPanel->ClipboardFile = ProgramFolder() + QStringLiteral("Clipbrd.tmp");
-    BusinessCardPanel->TempFile = ProgramFolder() + QStringLiteral("TempFile.tmp");
     BusinessCardPanel->DroppedObjectEvent = [this](const TRect& r) {
         BusinessCardPanelDroppedObjectEvent(r);
     };
@@ -482,6 +480,10 @@ bool TMainScreen::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::KeyRelease: {
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w->window() != this || !isActiveWindow()) break;
+        // A key the focused control ignores travels on to its parents: look at it once, when
+        // it reaches the control that has the focus.
+        QWidget* focus = QApplication::focusWidget();
+        if (w != (focus && focus->window() == this ? focus : this)) break;
         auto* ke = static_cast<QKeyEvent*>(e);
         int key = TControl::VirtualKey(ke);
         if (key == 0) break;
@@ -585,9 +587,9 @@ void TMainScreen::SetDefaultFontCaption() {
     mnuDefaultFont->setText(caption);
 }
 
-// The card panel that keeps the personal information arrives with the personal-information
-// fields; until then there is nothing to copy it into.
-void TMainScreen::SetPanelPersonalInfo() {}
+void TMainScreen::SetPanelPersonalInfo() {
+    BusinessCardPanel->PersonalInfo = PersonalInfo;
+}
 
 void TMainScreen::SelectAllLabels() {
     SelectedPositions.fill(true);
@@ -648,26 +650,83 @@ void TMainScreen::Exit1Click() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Commands that arrive with the card file, tool, printing, background art, recent-files and
-// pop-up help work. They are connected to their controls already.
+// Tools, grid, zoom, keys and the default font
+
+void TMainScreen::PointerButtonClick() { BusinessCardPanel->SetPanelState(psPointing); }
+void TMainScreen::DrawLabelButtonClick() { BusinessCardPanel->SetPanelState(psLabel); }
+void TMainScreen::DrawMLTextButtonClick() { BusinessCardPanel->SetPanelState(psMultiLineLabel); }
+void TMainScreen::DrawSymbolbuttonClick() { BusinessCardPanel->SetPanelState(psSymbolLabel); }
+void TMainScreen::DrawRectangleButtonClick() { BusinessCardPanel->SetPanelState(psRectangle); }
+void TMainScreen::DrawEllipsebuttonClick() { BusinessCardPanel->SetPanelState(psEllipse); }
+void TMainScreen::DrawRoundRectButtonClick() {
+    BusinessCardPanel->SetPanelState(psRoundRectangle);
+}
+void TMainScreen::DrawLinebuttonClick() { BusinessCardPanel->SetPanelState(psLine); }
+void TMainScreen::DrawImageButtonClick() { BusinessCardPanel->SetPanelState(psImage); }
+void TMainScreen::DrawSupershapeClick() { BusinessCardPanel->SetPanelState(psSuperShape); }
+
+void TMainScreen::BusinessCardPanelDroppedObjectEvent(const TRect&) {
+    PointerButtonClick();
+    Pointerbutton->setChecked(true);
+}
+
+void TMainScreen::ShowGridClick() { BusinessCardPanel->SetShowGrid(ShowGrid->isChecked()); }
+
+void TMainScreen::SnapToGridClick() {
+    BusinessCardPanel->SetSnapToGrid(SnapToGrid->isChecked());
+}
+
+// The zoom steps by 0.1 in extended precision and is kept as a single, so the levels are
+// 1.0, 1.1f, 1.2f, 1.3000001, 1.4000001 and 1.5000001, and the limits compare against them.
+void TMainScreen::Zoom(int direction) {
+    IgnoreChanges = true;
+    BusinessCardPanel->ClearSelection();
+    const long double z = BusinessCardPanel->ZoomFactor;
+    if (direction > 0 && z <= 1.5L)
+        BusinessCardPanel->SetZoom(static_cast<float>(z + 0.1L));
+    else if (direction < 0 && z >= 1.1L)
+        BusinessCardPanel->SetZoom(static_cast<float>(z - 0.1L));
+    ZoomCaption->setText(
+        QString::number(num::Round(static_cast<long double>(BusinessCardPanel->ZoomFactor) * 100)) +
+        QLatin1Char('%'));
+    ProcessMessages();
+    IgnoreChanges = false;
+}
+
+void TMainScreen::ZoomSpinnerUpClick() { Zoom(+1); }
+void TMainScreen::ZoomSpinnerDownClick() { Zoom(-1); }
+
+void TMainScreen::FormKeyDown(int& Key, TShiftState Shift) {
+    QScrollBar* bar = ScrollBox1->verticalScrollBar();
+    // The scroll keys are used up here, so a focused control does not scroll a page as well.
+    switch (Key) {
+    case VK_PRIOR: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); Key = 0; break;
+    case VK_NEXT: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); Key = 0; break;
+    case VK_HOME: bar->triggerAction(QAbstractSlider::SliderToMinimum); Key = 0; break;
+    case VK_END: bar->triggerAction(QAbstractSlider::SliderToMaximum); Key = 0; break;
+    default: BusinessCardPanel->KeyDown(Key, Shift); break;
+    }
+}
+
+void TMainScreen::FormKeyUp(int& Key, TShiftState) {
+    if (Key == VK_ADD) ZoomSpinnerUpClick();
+    if (Key == VK_SUBTRACT) ZoomSpinnerDownClick();
+}
+
+void TMainScreen::mnuDefaultFontClick() {
+    TFont font;
+    font.Assign(BusinessCardPanel->Font());
+    if (Dialogs().ChooseFont(font)) BusinessCardPanel->Font().Assign(font);
+    SetDefaultFontCaption();
+    SavePreferences();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands that arrive with the card file, printing, background art, recent-files and pop-up
+// help work. They are connected to their controls already.
 
 void TMainScreen::CheckSaveNeeded() {}
-void TMainScreen::PointerButtonClick() {}
-void TMainScreen::DrawLabelButtonClick() {}
-void TMainScreen::DrawMLTextButtonClick() {}
-void TMainScreen::DrawSymbolbuttonClick() {}
-void TMainScreen::DrawRectangleButtonClick() {}
-void TMainScreen::DrawEllipsebuttonClick() {}
-void TMainScreen::DrawRoundRectButtonClick() {}
-void TMainScreen::DrawLinebuttonClick() {}
-void TMainScreen::DrawImageButtonClick() {}
-void TMainScreen::DrawSupershapeClick() {}
-void TMainScreen::ShowGridClick() {}
-void TMainScreen::SnapToGridClick() {}
 void TMainScreen::SetBackgroundArtButtonClick() {}
-void TMainScreen::BusinessCardPanelDroppedObjectEvent(const TRect&) {}
-void TMainScreen::ZoomSpinnerUpClick() {}
-void TMainScreen::ZoomSpinnerDownClick() {}
 void TMainScreen::SavebuttonClick() {}
 void TMainScreen::CancelbuttonClick() {}
 void TMainScreen::PrintButtonClick() {}
@@ -683,12 +742,9 @@ void TMainScreen::mnuPreviewClick() {}
 void TMainScreen::PrinterSetup1Click() {}
 void TMainScreen::PrinterFineTuning1Click() {}
 void TMainScreen::PrintOutlineTestPage1Click() {}
-void TMainScreen::mnuDefaultFontClick() {}
 void TMainScreen::PersonalInformation1Click() {}
 void TMainScreen::mnuSetorChangeBackgroundArtClick() {}
 void TMainScreen::WhatsthisClick() {}
-void TMainScreen::FormKeyDown(int&, TShiftState) {}
-void TMainScreen::FormKeyUp(int&, TShiftState) {}
 
 // ---------------------------------------------------------------------------------------------
 // The application and the program entry

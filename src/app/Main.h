@@ -2,7 +2,7 @@
 // program's start-up, RunPrindle.
 #pragma once
 
-#include "design/Gbasepnl.h"
+#include "objects/Gbcpanel.h"
 #include "toolkit/Components.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@ class QToolButton;
 class TSpinButton;
 
 // The kind of card panel the main window holds.
-using TCardPanel = TGBasePanel;
+using TCardPanel = TGBusinessCardPanel;
 
 // The printer nudges in 1/32 inch, shared by the whole program (printing and fine tuning).
 extern int TopMarginNudge;
@@ -176,6 +176,8 @@ public:
     // Keys, seen before the focused control.
     void FormKeyDown(int& Key, TShiftState Shift);
     void FormKeyUp(int& Key, TShiftState Shift);
+    // One zoom step in (+1) or out (-1), within 100 % and 150 %.
+    void Zoom(int direction);
 
 protected:
     bool event(QEvent* e) override;
