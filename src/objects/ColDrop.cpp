@@ -3,16 +3,15 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 const TColorDrop::TNamedColor TColorDrop::Colors[TColorDrop::ColorCount] = {
-    {"Black", 0x000000},  {"Maroon", 0x000080},     {"Green", 0x008000},
-    {"Olive", 0x008080},  {"Navy", 0x800000},       {"Purple", 0x800080},
-    {"Teal", 0x808000},   {"Gray", 0x808080},       {"Silver", 0xC0C0C0},
-    {"Red", 0x0000FF},    {"Lime", 0x00FF00},       {"Yellow", 0x00FFFF},
-    {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF},    {"Aqua", 0xFFFF00},
-    {"Light Gray", 0xC0C0C0}, {"Dark Gray", 0x808080}, {"White", 0xFFFFFF},
+    {"Black", 0x000000},     {"Maroon", 0x000080},  {"Green", 0x008000}, {"Olive", 0x008080},
+    {"Navy", 0x800000},      {"Purple", 0x800080},  {"Teal", 0x808000},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0},    {"Red", 0x0000FF},     {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
+    {"Blue", 0xFF0000},      {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"Light Gray", 0xC0C0C0},
+    {"Dark Gray", 0x808080}, {"White", 0xFFFFFF},
 };
 
 namespace {
@@ -48,7 +47,9 @@ TColorDrop::TColorDrop(QWidget* parent) : QComboBox(parent), font_(std::make_uni
     connect(this, &QComboBox::activated, this, &TColorDrop::SelectionChanged);
 }
 
-TColorDrop::~TColorDrop() { font_->OnChange = nullptr; }
+TColorDrop::~TColorDrop() {
+    font_->OnChange = nullptr;
+}
 
 void TColorDrop::SetSelectedColor(TColor value) {
     for (int i = 0; i < ColorCount; ++i) {
@@ -72,7 +73,8 @@ void TColorDrop::HandleNeeded() {
 void TColorDrop::CreateWnd() {
     handleAllocated_ = true;
     clear();
-    for (const TNamedColor& c : Colors) addItem(QString::fromLatin1(c.Name), c.Color);
+    for (const TNamedColor& c : Colors)
+        addItem(QString::fromLatin1(c.Name), c.Color);
     FontChanged();
     setCurrentIndex(-1);
     SetSelectedColor(selectedColor_);
@@ -133,8 +135,8 @@ void TColorDrop::paintEvent(QPaintEvent*) {
     opt.currentText.clear();
     opt.currentIcon = QIcon();
     painter.drawComplexControl(QStyle::CC_ComboBox, opt);
-    QRect edit = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField,
-                                         this);
+    QRect edit =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
     const int top = edit.top() + (edit.height() - ItemHeight()) / 2;
     edit.setTop(top);
     edit.setHeight(ItemHeight());

@@ -95,13 +95,17 @@ void TGFont3DEffects::ShadowDirectionClick(int index) {
     Sample->SetDirectionShadow(static_cast<TGBaseLabel::TShadowDirection>(index));
 }
 
-void TGFont3DEffects::ShadowDepthClick(int index) { Sample->SetDepthShadow(index); }
+void TGFont3DEffects::ShadowDepthClick(int index) {
+    Sample->SetDepthShadow(index);
+}
 
 void TGFont3DEffects::HighlightDirectionClick(int index) {
     Sample->SetDirectionHighlight(static_cast<TGBaseLabel::THighlightDirection>(index));
 }
 
-void TGFont3DEffects::HighLightDepthClick(int index) { Sample->SetDepthHighlight(index); }
+void TGFont3DEffects::HighLightDepthClick(int index) {
+    Sample->SetDepthHighlight(index);
+}
 
 void TGFont3DEffects::ShadowColorComboChange() {
     Sample->SetcolorShadow(ShadowColorCombo->SelectedColor());
@@ -128,8 +132,14 @@ void TGFont3DEffects::OKButtonClick() {
     done(mrOk);
 }
 
-void TGFont3DEffects::CancelbuttonClick() { done(mrCancel); }
+void TGFont3DEffects::CancelbuttonClick() {
+    done(mrCancel);
+}
 
-void TGFont3DEffects::HelpbuttonClick() { THelpWindow::Of(mainWindow_)->ShowContext(HelpContext); }
+void TGFont3DEffects::HelpbuttonClick() {
+    THelpWindow::Of(mainWindow_)->ShowContext(HelpContext);
+}
 
-void TGFont3DEffects::MouseHelpButtonClick() { StartWhatsThisMode(); }
+void TGFont3DEffects::MouseHelpButtonClick() {
+    StartWhatsThisMode();
+}

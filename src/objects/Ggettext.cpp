@@ -32,10 +32,18 @@ void TGetLabelText::showEvent(QShowEvent* event) {
     LabelText->setFocus();
 }
 
-void TGetLabelText::OKButtonClick() { done(mrOk); }
+void TGetLabelText::OKButtonClick() {
+    done(mrOk);
+}
 
-void TGetLabelText::CancelbuttonClick() { done(mrCancel); }
+void TGetLabelText::CancelbuttonClick() {
+    done(mrCancel);
+}
 
-void TGetLabelText::HelpbuttonClick() { THelpWindow::Of(mainWindow_)->ShowContext(HelpContext); }
+void TGetLabelText::HelpbuttonClick() {
+    THelpWindow::Of(mainWindow_)->ShowContext(HelpContext);
+}
 
-void TGetLabelText::MouseHelpButtonClick() { StartWhatsThisMode(); }
+void TGetLabelText::MouseHelpButtonClick() {
+    StartWhatsThisMode();
+}

@@ -70,8 +70,7 @@ void TGLabelShapes::Loaded() {
     ObjectMenu->addSeparator();
     TransparentItem = ObjectMenu->addAction(QStringLiteral("Transparent"));
     TransparentItem->setCheckable(true);
-    connect(TransparentItem, &QAction::triggered, this,
-            [this] { SetTransparent(!Transparent()); });
+    connect(TransparentItem, &QAction::triggered, this, [this] { SetTransparent(!Transparent()); });
     // Only shapes that are rounded when the menu is built get the rounding entries.
     if (IsRounded()) {
         ObjectMenu->addSeparator();
@@ -86,7 +85,8 @@ void TGLabelShapes::Loaded() {
 
 void TGLabelShapes::UpdateMenu() {
     if (TransparentItem) TransparentItem->setChecked(transparent_);
-    for (QAction* a : ThicknessItems) a->setChecked(pen_->Width() == a->data().toInt());
+    for (QAction* a : ThicknessItems)
+        a->setChecked(pen_->Width() == a->data().toInt());
 }
 
 void TGLabelShapes::BackgroundColorClick() {
@@ -137,7 +137,9 @@ void TGLabelShapes::Paint() {
     const int bottom = Height() + h - w + 1;
     switch (shape_) {
     case stRectangle:
-    case stSquare: canvas.Rectangle(h, h, right, bottom); break;
+    case stSquare:
+        canvas.Rectangle(h, h, right, bottom);
+        break;
     case stRoundRect:
     case stRoundSquare: {
         const int c = num::Trunc(roundPerc_ * 0.01L * std::max(Width(), Height()));
@@ -145,7 +147,9 @@ void TGLabelShapes::Paint() {
         break;
     }
     case stEllipse:
-    case stCircle: canvas.Ellipse(h, h, right, bottom); break;
+    case stCircle:
+        canvas.Ellipse(h, h, right, bottom);
+        break;
     }
     TGGraphicControl::Paint();
     TGGraphicControl::BoundsChanged();
@@ -163,7 +167,9 @@ void TGLabelShapes::PrintOnReport(TBaseReport& report, double X, double Y) {
     const double Y2 = Y + (Top() + Height()) / ppi;
     switch (shape_) {
     case stRectangle:
-    case stSquare: report.Rectangle(X1, Y1, X2, Y2); break;
+    case stSquare:
+        report.Rectangle(X1, Y1, X2, Y2);
+        break;
     case stRoundRect:
     case stRoundSquare: {
         const double larger = (Y2 - Y1) >= (X2 - X1) ? Y2 - Y1 : X2 - X1;
@@ -172,6 +178,8 @@ void TGLabelShapes::PrintOnReport(TBaseReport& report, double X, double Y) {
         break;
     }
     case stEllipse:
-    case stCircle: report.Ellipse(X1, Y1, X2, Y2); break;
+    case stCircle:
+        report.Ellipse(X1, Y1, X2, Y2);
+        break;
     }
 }

@@ -15,20 +15,28 @@ namespace {
 // A displacement in the text's own frame, turned with the text.
 TPoint Turned(TPoint p, int angle) {
     switch (angle) {
-    case 90: return {p.y, -p.x};
-    case 180: return {-p.x, -p.y};
-    case 270: return {-p.y, p.x};
-    default: return p;
+    case 90:
+        return {p.y, -p.x};
+    case 180:
+        return {-p.x, -p.y};
+    case 270:
+        return {-p.y, p.x};
+    default:
+        return p;
     }
 }
 
 // The corner of a rectangle at which text turned by the angle starts.
 TPoint OriginCorner(const TRect& r, int angle) {
     switch (angle) {
-    case 90: return {r.Left, r.Bottom};
-    case 180: return {r.Right, r.Bottom};
-    case 270: return {r.Right, r.Top};
-    default: return {r.Left, r.Top};
+    case 90:
+        return {r.Left, r.Bottom};
+    case 180:
+        return {r.Right, r.Bottom};
+    case 270:
+        return {r.Right, r.Top};
+    default:
+        return {r.Left, r.Top};
     }
 }
 
@@ -70,12 +78,24 @@ void TGBaseLabel::SetAlignment(TAlignment value) {
 void TGBaseLabel::UpdateShadowOffset() {
     const int d = depthShadow_;
     switch (directionShadow_) {
-    case sdNone: ShadowOffset = {0, 0}; break;
-    case sdRight: ShadowOffset = {d, 0}; break;
-    case sdLeft: ShadowOffset = {-d, 0}; break;
-    case sdDownRight: ShadowOffset = {d, d}; break;
-    case sdDownLeft: ShadowOffset = {-d, d}; break;
-    case sdDown: ShadowOffset = {0, d}; break;
+    case sdNone:
+        ShadowOffset = {0, 0};
+        break;
+    case sdRight:
+        ShadowOffset = {d, 0};
+        break;
+    case sdLeft:
+        ShadowOffset = {-d, 0};
+        break;
+    case sdDownRight:
+        ShadowOffset = {d, d};
+        break;
+    case sdDownLeft:
+        ShadowOffset = {-d, d};
+        break;
+    case sdDown:
+        ShadowOffset = {0, d};
+        break;
     }
     LayoutDirty = true;
     update();
@@ -84,12 +104,24 @@ void TGBaseLabel::UpdateShadowOffset() {
 void TGBaseLabel::UpdateHighlightOffset() {
     const int d = depthHighlight_;
     switch (directionHighlight_) {
-    case hdNone: HighlightOffset = {0, 0}; break;
-    case hdright: HighlightOffset = {d, 0}; break;
-    case hdLeft: HighlightOffset = {-d, 0}; break;
-    case hdUpRight: HighlightOffset = {d, -d}; break;
-    case hdUpLeft: HighlightOffset = {-d, -d}; break;
-    case hdUp: HighlightOffset = {0, -d}; break;
+    case hdNone:
+        HighlightOffset = {0, 0};
+        break;
+    case hdright:
+        HighlightOffset = {d, 0};
+        break;
+    case hdLeft:
+        HighlightOffset = {-d, 0};
+        break;
+    case hdUpRight:
+        HighlightOffset = {d, -d};
+        break;
+    case hdUpLeft:
+        HighlightOffset = {-d, -d};
+        break;
+    case hdUp:
+        HighlightOffset = {0, -d};
+        break;
     }
     LayoutDirty = true;
     update();
@@ -178,8 +210,8 @@ void TGBaseLabel::SetBackColor(TColor value) {
 void TGBaseLabel::BoundsChanged() {
     TGGraphicControl::BoundsChanged();
     LayoutDirty = true;
-    if (Width() < 1 || Height() < 1) SetBounds(Left(), Top(), std::max(1, Width()),
-                                               std::max(1, Height()));
+    if (Width() < 1 || Height() < 1)
+        SetBounds(Left(), Top(), std::max(1, Width()), std::max(1, Height()));
 }
 
 void TGBaseLabel::FontChangedNotification() {
@@ -266,8 +298,7 @@ void TGBaseLabel::TransparentClick() {
 void TGBaseLabel::SelectZoomedFont(TCanvas& canvas) const {
     TFont& f = canvas.Font();
     f.Assign(const_cast<TGBaseLabel*>(this)->Font());
-    if (ZoomFactor != 1.0f)
-        f.SetSize(num::Trunc(static_cast<long double>(f.Size()) * ZoomFactor));
+    if (ZoomFactor != 1.0f) f.SetSize(num::Trunc(static_cast<long double>(f.Size()) * ZoomFactor));
 }
 
 void TGBaseLabel::SelectAngleFont(TCanvas& canvas, int angle) {
@@ -310,11 +341,11 @@ void TGBaseLabel::CalcLayoutOn(TCanvas& canvas) {
     else
         MainRect = {Margin.x, Margin.y, Width(), Margin.y + H};
     if (angle_ == 90)
-        MainRect = MainRect.Translated(
-            0, Height() - (MainRect.Bottom - MainRect.Top + 1) + HighlightOffset.x);
+        MainRect = MainRect.Translated(0, Height() - (MainRect.Bottom - MainRect.Top + 1) +
+                                              HighlightOffset.x);
     else if (angle_ == 180)
-        MainRect = MainRect.Translated(
-            Width() - (MainRect.Right - MainRect.Left + 1) - ShadowOffset.y, 0);
+        MainRect =
+            MainRect.Translated(Width() - (MainRect.Right - MainRect.Left + 1) - ShadowOffset.y, 0);
 
     const TPoint shadow = Turned(ShadowOffset, angle_);
     const TPoint highlight = Turned(HighlightOffset, angle_);

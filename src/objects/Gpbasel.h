@@ -11,8 +11,8 @@ class TGBaseLabel : public TGGraphicControl {
     Q_PROPERTY(TkText::TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(int DepthHighlight READ DepthHighlight WRITE SetDepthHighlight)
     Q_PROPERTY(int DepthShadow READ DepthShadow WRITE SetDepthShadow)
-    Q_PROPERTY(THighlightDirection DirectionHighlight READ DirectionHighlight WRITE
-                   SetDirectionHighlight)
+    Q_PROPERTY(
+        THighlightDirection DirectionHighlight READ DirectionHighlight WRITE SetDirectionHighlight)
     Q_PROPERTY(TShadowDirection DirectionShadow READ DirectionShadow WRITE SetDirectionShadow)
     Q_PROPERTY(TColor colorHighlight READ colorHighlight WRITE SetcolorHighlight)
     Q_PROPERTY(TColor colorShadow READ colorShadow WRITE SetcolorShadow)

@@ -43,4 +43,6 @@ void ShowWhatsThisFor(QWidget* control) {
     }
 }
 
-void StartWhatsThisMode() { QWhatsThis::enterWhatsThisMode(); }
+void StartWhatsThisMode() {
+    QWhatsThis::enterWhatsThisMode();
+}

@@ -25,9 +25,9 @@ TEST(ColorDrop, SelectsTheFirstEntryOfAColourAndIgnoresOthers) {
         TColor kept;
     };
     const Case cases[] = {
-        {0x808080, "Gray", 0x808080},     {0x123456, "Gray", 0x808080}, // unknown: no change
-        {0xFFFF00, "Aqua", 0xFFFF00},     {0xFFFFFF, "White", 0xFFFFFF},
-        {clWindow, "White", 0xFFFFFF},    {0x000000, "Black", 0x000000},
+        {0x808080, "Gray", 0x808080},   {0x123456, "Gray", 0x808080}, // unknown: no change
+        {0xFFFF00, "Aqua", 0xFFFF00},   {0xFFFFFF, "White", 0xFFFFFF},
+        {clWindow, "White", 0xFFFFFF},  {0x000000, "Black", 0x000000},
         {0xC0C0C0, "Silver", 0xC0C0C0},
     };
     for (const Case& c : cases) {
@@ -36,9 +36,9 @@ TEST(ColorDrop, SelectsTheFirstEntryOfAColourAndIgnoresOthers) {
         EXPECT_EQ(drop.SelectedColor(), c.kept) << std::hex << c.set;
     }
 
-    const QStringList names{"Black", "Maroon", "Green",  "Olive", "Navy",    "Purple",
-                            "Teal",  "Gray",   "Silver", "Red",   "Lime",    "Yellow",
-                            "Blue",  "Fuchsia", "Aqua",  "Light Gray", "Dark Gray", "White"};
+    const QStringList names{"Black", "Maroon",  "Green",  "Olive",      "Navy",      "Purple",
+                            "Teal",  "Gray",    "Silver", "Red",        "Lime",      "Yellow",
+                            "Blue",  "Fuchsia", "Aqua",   "Light Gray", "Dark Gray", "White"};
     const TColor colours[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
                               0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
                               0xFF0000, 0xFF00FF, 0xFFFF00, 0xC0C0C0, 0x808080, 0xFFFFFF};
@@ -91,9 +91,9 @@ TEST(ColorDrop, ItemShowsSwatchAndName) {
         canvas.Font().Assign(drop.Font());
         drop.DrawItem(canvas, 12, TRect{0, 0, 140, 17}, false);
     }
-    EXPECT_EQ(PixelAt(img, 1, 8), clWhite); // the background
-    EXPECT_EQ(PixelAt(img, 4, 8), clBlack); // the swatch outline from x = 4 ...
-    EXPECT_EQ(PixelAt(img, 10, 8), clBlue); // ... filled with the item's colour
+    EXPECT_EQ(PixelAt(img, 1, 8), clWhite);  // the background
+    EXPECT_EQ(PixelAt(img, 4, 8), clBlack);  // the swatch outline from x = 4 ...
+    EXPECT_EQ(PixelAt(img, 10, 8), clBlue);  // ... filled with the item's colour
     EXPECT_EQ(PixelAt(img, 16, 8), clBlack); // ... to x = height - 1
     EXPECT_EQ(PixelAt(img, 10, 1), clWhite); // 2 pixels off the top
     // The name starts at height + 4.

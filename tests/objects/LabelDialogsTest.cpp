@@ -21,7 +21,8 @@ void Pick(QComboBox* list, int index) {
 
 QStringList ItemsOf(const QComboBox* list) {
     QStringList items;
-    for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
     return items;
 }
 

@@ -8,9 +8,9 @@ namespace {
 
 // Line height and text width of a caption in the label's font, measured on a plain canvas.
 struct Measure {
-    int H = 0;       // height + internal + external leading
-    int W = 0;       // the caption followed by one blank
-    int Wide5 = 0;   // the caption followed by five blanks
+    int H = 0;     // height + internal + external leading
+    int W = 0;     // the caption followed by one blank
+    int Wide5 = 0; // the caption followed by five blanks
     int TextHeight = 0;
 };
 
@@ -30,7 +30,9 @@ struct LayoutCase {
     std::function<void(TGPLabel&, const Measure&)> check;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LabelLayout : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -45,12 +47,11 @@ TEST_P(LabelLayout, FollowsTheLayoutRules) {
 }
 
 const LayoutCase kCases[] = {
-    {"default label",
-     [](TGPLabel&) {},
+    {"default label", [](TGPLabel&) {},
      [](TGPLabel& l, const Measure& m) {
          EXPECT_EQ(l.Caption(), QStringLiteral("Text"));
          EXPECT_EQ(l.Margin, (TPoint{0, 0}));
-         EXPECT_EQ(l.Width(), 142); // at angle 0 the width is left alone
+         EXPECT_EQ(l.Width(), 142);                          // at angle 0 the width is left alone
          EXPECT_EQ(l.Height(), static_cast<int>(1.2 * m.H)); // 33 shrinks to 1.2 bands
          EXPECT_EQ(l.MainRect, (TRect{0, 0, 142, m.H}));
          EXPECT_EQ(l.ShadowRect, l.MainRect); // depth 0: the copies lie under the text
@@ -84,16 +85,14 @@ const LayoutCase kCases[] = {
          EXPECT_EQ(l.HighlightOrigin, (TPoint{0, 0}));
          EXPECT_EQ(l.Height(), static_cast<int>(1.2 * (m.H + 3))); // the band grows by 3
      }},
-    {"shadow down-right 3 widens the band",
-     [](TGPLabel& l) { l.SetDepthShadow(3); },
+    {"shadow down-right 3 widens the band", [](TGPLabel& l) { l.SetDepthShadow(3); },
      [](TGPLabel& l, const Measure& m) {
          EXPECT_EQ(l.ShadowOffset, (TPoint{3, 3}));
          EXPECT_EQ(l.Margin, (TPoint{0, 0}));
          EXPECT_EQ(l.ShadowOrigin, (TPoint{3, 3}));
          EXPECT_EQ(l.Height(), static_cast<int>(1.2 * (m.H + 3)));
      }},
-    {"right alignment",
-     [](TGPLabel& l) { l.SetAlignment(taRightJustify); },
+    {"right alignment", [](TGPLabel& l) { l.SetAlignment(taRightJustify); },
      [](TGPLabel& l, const Measure& m) {
          EXPECT_EQ(l.MainOrigin, (TPoint{142 - m.W, 0}));
      }},
@@ -134,7 +133,9 @@ const LayoutCase kCases[] = {
          l.SetAngle(90);
          l.SetAlignment(taCenter);
      },
-     [](TGPLabel& l, const Measure&) { EXPECT_EQ(l.MainOrigin, (TPoint{0, l.Height() - 1})); }},
+     [](TGPLabel& l, const Measure&) {
+         EXPECT_EQ(l.MainOrigin, (TPoint{0, l.Height() - 1}));
+     }},
     {"at 270 the shadow turns with the text",
      [](TGPLabel& l) {
          l.SetAngle(270);
@@ -143,7 +144,7 @@ const LayoutCase kCases[] = {
      },
      [](TGPLabel& l, const Measure& m) {
          EXPECT_EQ(l.MainRect, (TRect{0, 0, m.H, l.Height()}));
-         EXPECT_EQ(l.MainOrigin, (TPoint{m.H, 0})); // top-right corner
+         EXPECT_EQ(l.MainOrigin, (TPoint{m.H, 0}));            // top-right corner
          EXPECT_EQ(l.ShadowRect, l.MainRect.Translated(0, 2)); // (2, 0) turned: (0, 2)
      }},
     {"at 180 a wide box shrinks to twice the text width",

@@ -131,9 +131,9 @@ TEST_F(LabelPaint, MenuEntriesAlignmentRotationAndFont) {
     for (qsizetype i = all.size() - 12; i < all.size(); ++i)
         captions << (all[i]->isSeparator() ? QStringLiteral("-") : all[i]->text());
     // After the base's last entry come the label's and then the plain text object's.
-    EXPECT_EQ(captions, (QStringList{"Center Horizontally", "-", "Font", "3D Effects",
-                                     "Alignment", "-", "Background Color", "Transparent", "-",
-                                     "Text", "-", "Rotation"}));
+    EXPECT_EQ(captions,
+              (QStringList{"Center Horizontally", "-", "Font", "3D Effects", "Alignment", "-",
+                           "Background Color", "Transparent", "-", "Text", "-", "Rotation"}));
     EXPECT_EQ(label->TextItem->data().toInt(), 1000);
 
     QMenu* alignment = FindMenuAction(label->ObjectMenu, QStringLiteral("Alignment"))->menu();
@@ -148,7 +148,8 @@ TEST_F(LabelPaint, MenuEntriesAlignmentRotationAndFont) {
 
     QMenu* rotation = FindMenuAction(label->ObjectMenu, QStringLiteral("Rotation"))->menu();
     QStringList angles;
-    for (QAction* a : rotation->actions()) angles << a->text();
+    for (QAction* a : rotation->actions())
+        angles << a->text();
     EXPECT_EQ(angles, (QStringList{"No Rotation", "90 Degrees", "180 Degrees", "270 Degrees"}));
     rotation->actions()[3]->trigger();
     EXPECT_EQ(label->Angle(), 270);

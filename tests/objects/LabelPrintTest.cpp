@@ -68,10 +68,9 @@ TEST_F(LabelPrint, RectanglesReachOutByThreeHundredthsOfAnInch) {
     ASSERT_EQ(texts.size(), 2u);
     auto check = [&](const TReportCall& call, const TRect& r, const TPoint& o) {
         const double ppi = 96.0;
-        EXPECT_EQ(call.Rect, report.CreateRect(1.0 + (10 + r.Left) / ppi - 0.03,
-                                               2.0 + (20 + r.Top) / ppi - 0.03,
-                                               1.0 + (10 + r.Right) / ppi,
-                                               2.0 + (20 + r.Bottom) / ppi));
+        EXPECT_EQ(call.Rect, report.CreateRect(
+                                 1.0 + (10 + r.Left) / ppi - 0.03, 2.0 + (20 + r.Top) / ppi - 0.03,
+                                 1.0 + (10 + r.Right) / ppi, 2.0 + (20 + r.Bottom) / ppi));
         ASSERT_EQ(call.Args.size(), 2u);
         EXPECT_DOUBLE_EQ(call.Args[0], 1.0 + (10 + o.x) / ppi);
         EXPECT_DOUBLE_EQ(call.Args[1], 2.0 + (20 + o.y) / ppi);
@@ -110,7 +109,8 @@ TEST_F(LabelPrint, OpaqueBackgroundAndRotation) {
     const std::vector<double> expected{0.5 + 12 / 120.0, 0.25 + 24 / 120.0,
                                        0.5 + (12 + label->Width() - 1) / 120.0,
                                        0.25 + (24 + label->Height() - 1) / 120.0};
-    for (size_t i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(rects[0].Args[i], expected[i]);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(rects[0].Args[i], expected[i]);
     const auto texts = report.Of(QStringLiteral("TextRect"));
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].Font.Rotation, 90);

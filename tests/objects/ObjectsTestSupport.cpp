@@ -53,9 +53,15 @@ void TRecordingReport::Ellipse(double x1, double y1, double x2, double y2) {
 void TRecordingReport::RoundRect(double x1, double y1, double x2, double y2, double w, double h) {
     Add(QStringLiteral("RoundRect"), {x1, y1, x2, y2, w, h});
 }
-void TRecordingReport::MoveTo(double x, double y) { Add(QStringLiteral("MoveTo"), {x, y}); }
-void TRecordingReport::LineTo(double x, double y) { Add(QStringLiteral("LineTo"), {x, y}); }
-void TRecordingReport::Polygon(const QVector<QPoint>&) { Add(QStringLiteral("Polygon"), {}); }
+void TRecordingReport::MoveTo(double x, double y) {
+    Add(QStringLiteral("MoveTo"), {x, y});
+}
+void TRecordingReport::LineTo(double x, double y) {
+    Add(QStringLiteral("LineTo"), {x, y});
+}
+void TRecordingReport::Polygon(const QVector<QPoint>&) {
+    Add(QStringLiteral("Polygon"), {});
+}
 void TRecordingReport::FillRect(const TRect& rect) {
     Add(QStringLiteral("FillRect"), {});
     Calls.back().Rect = rect;

@@ -73,15 +73,21 @@ private:
 // The bounding box of the pixels of an image that pass the test.
 QRect BoxOf(const QImage& image, const std::function<bool(QRgb)>& test);
 // Near black: every channel low, so saturated colours never count.
-inline bool IsDark(QRgb c) { return std::max({qRed(c), qGreen(c), qBlue(c)}) < 100; }
+inline bool IsDark(QRgb c) {
+    return std::max({qRed(c), qGreen(c), qBlue(c)}) < 100;
+}
 // A mid grey such as anti-aliased grey text (red, green and blue close together).
 inline bool IsMidGray(QRgb c) {
     return qAbs(qRed(c) - qGreen(c)) < 12 && qAbs(qGreen(c) - qBlue(c)) < 12 && qGray(c) >= 100 &&
            qGray(c) <= 180;
 }
 // Pixels with a clear cast of one colour: red above the others, and so on.
-inline bool IsReddish(QRgb c) { return qRed(c) - std::max(qGreen(c), qBlue(c)) > 60; }
-inline bool IsGreenish(QRgb c) { return qGreen(c) - std::max(qRed(c), qBlue(c)) > 60; }
+inline bool IsReddish(QRgb c) {
+    return qRed(c) - std::max(qGreen(c), qBlue(c)) > 60;
+}
+inline bool IsGreenish(QRgb c) {
+    return qGreen(c) - std::max(qRed(c), qBlue(c)) > 60;
+}
 
 // Rasterises page 1 of a PDF with pdftoppm at the given resolution; a null image on failure.
 QImage RasterisePdf(const QString& pdf, int dpi);

@@ -68,7 +68,7 @@ TEST_F(Shapes, PenWidthFollowsTheZoom) {
         float zoom;
         int expected;
     };
-    const Case cases[] = {{1, 1.3f, 1}, {3, 1.3f, 4}, {2, 1.3f, 3}, {3, 1.0f, 3},
+    const Case cases[] = {{1, 1.3f, 1}, {3, 1.3f, 4}, {2, 1.3f, 3},  {3, 1.0f, 3},
                           {1, 1.5f, 2}, {0, 1.3f, 0}, {10, 1.1f, 11}};
     for (const Case& c : cases) {
         TGLabelShapes s;
@@ -129,9 +129,10 @@ TEST_F(Shapes, PrintsInInchesWithPenInHundredths) {
     EXPECT_EQ(brushes[0].Style, bsSolid);
     const auto rr = report.Of(QStringLiteral("RoundRect"));
     ASSERT_EQ(rr.size(), 1u);
-    const std::vector<double> expected{1.5, 2.25, 1.0 + 148 / 96.0, 2.0 + 64 / 96.0, 25 / 96.0,
-                                       25 / 96.0};
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_DOUBLE_EQ(rr[0].Args[i], expected[i]);
+    const std::vector<double> expected{1.5,       2.25,     1.0 + 148 / 96.0, 2.0 + 64 / 96.0,
+                                       25 / 96.0, 25 / 96.0};
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_DOUBLE_EQ(rr[0].Args[i], expected[i]);
 
     // A tall box rounds by its height; rectangles and ellipses print their own call.
     s->SetBounds(48, 24, 40, 100);
@@ -153,7 +154,8 @@ TEST_F(Shapes, MenuOffersRoundingOnlyToShapesRoundAtLoadTime) {
     QMenu* rounding = SubMenu(round->ObjectMenu, QStringLiteral("Degree of Rounding"));
     ASSERT_NE(rounding, nullptr);
     QStringList captions;
-    for (QAction* a : rounding->actions()) captions << a->text();
+    for (QAction* a : rounding->actions())
+        captions << a->text();
     EXPECT_EQ(captions, (QStringList{"20 %", "30 %", "40 %", "50 %", "60 %", "70 %", "80 %"}));
     changes = 0;
     rounding->actions()[3]->trigger();
@@ -185,7 +187,8 @@ TEST_F(Shapes, ThicknessAndTransparentEntriesAndTheirMarks) {
     EXPECT_EQ(s->Pen()->Width(), 5);
     EXPECT_EQ(changes, 1);
     emit s->ObjectMenu->aboutToShow();
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(thickness->actions()[i]->isChecked(), i == 4);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(thickness->actions()[i]->isChecked(), i == 4);
 
     QAction* transparent = FindMenuAction(s->ObjectMenu, QStringLiteral("Transparent"));
     transparent->trigger();
