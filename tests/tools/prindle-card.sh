@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# prindle-card: dump and resave a card file, and the exit codes for bad files and bad usage.
+# usage: prindle-card.sh PATH/TO/prindle-card FIXTURE-FOLDER
+set -u
+tool=$1
+fixtures=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+expected='object Special1: TBCShapes
+  Left = 10
+  Top = 20
+  Width = 100
+  Height = 50
+  Transparent = False
+end'
+dump=$("$tool" dump "$fixtures/rectangle.prd") || fail "dump exited $?"
+[ "$dump" = "$expected" ] || fail "dump printed: $dump"
+
+# Resaving renames the object and changes nothing else.
+"$tool" resave "$fixtures/rectangle.prd" "$work/out.prd" || fail "resave exited $?"
+[ "$("$tool" dump "$work/out.prd")" = "${expected/Special1/Component0}" ] || fail "resaved card differs"
+"$tool" resave "$work/out.prd" "$work/again.prd" && cmp -s "$work/out.prd" "$work/again.prd" ||
+  fail "a second resave is not byte-identical"
+
+# A file that cannot be read: the program's message on standard error, exit 1.
+check_error() { # expected-message command...
+  local message=$1
+  shift
+  "$@" >/dev/null 2>"$work/err"
+  local rc=$?
+  [ $rc -eq 1 ] || fail "$* exited $rc, not 1"
+  grep -qxF "$message" "$work/err" || fail "$* said: $(cat "$work/err")"
+}
+head -c 30 "$fixtures/rectangle.prd" >"$work/cut.prd"
+check_error "Stream read error" "$tool" dump "$work/cut.prd"
+check_error "Stream read error" "$tool" resave "$work/cut.prd" "$work/cut-out.prd"
+[ -e "$work/cut-out.prd" ] && fail "a card that could not be read was saved"
+printf '\001TPF0\013TGBaseLabel\001x\000\000\000' >"$work/unknown.prd"
+check_error "Class TGBaseLabel not found" "$tool" resave "$work/unknown.prd" "$work/x.prd"
+check_error "Cannot open file $work/missing.prd" "$tool" dump "$work/missing.prd"
+check_error "Cannot create file $work/no/such/folder.prd" \
+  "$tool" resave "$fixtures/rectangle.prd" "$work/no/such/folder.prd"
+
+# Usage errors exit 2.
+for args in "" "dump" "dump a b" "resave a" "print a"; do
+  # shellcheck disable=SC2086
+  "$tool" $args >/dev/null 2>&1
+  rc=$?
+  [ $rc -eq 2 ] || fail "'$args' exited $rc, not 2"
+done
+
+[ $failures -eq 0 ] && echo "prindle-card: all checks passed"
+exit $((failures > 0))
