@@ -4,6 +4,8 @@
 #include "app/Glyphs.h"
 #include "app/Shared.h"
 #include "app/Splash.h"
+#include "design/GHandle.h"
+#include "design/ObjFiler.h"
 #include "toolkit/AppFonts.h"
 #include "toolkit/Clock.h"
 #include "toolkit/Cursors.h"
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -82,6 +85,7 @@ QAction* MakeAction(QMenu* menu, const char* name, const QString& caption) {
 TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent), TComponentBase(nullptr) {
     setObjectName(QStringLiteral("MainScreen"));
     SetMainForm(this);
+    InstallObjectStream();
     setWindowTitle(QStringLiteral("Prindle"));
     setFont(QFont(QStringLiteral("Arial"), 8));
 
@@ -650,6 +654,205 @@ void TMainScreen::Exit1Click() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Card files
+
+namespace {
+
+const QString CardFilter = QStringLiteral("PRD File|*.prd");
+
+// The card file's side file: its extension (from the last "." of the file name) becomes .PRX.
+QString SideFileOf(const QString& path) {
+    const int slash = static_cast<int>(path.lastIndexOf(QLatin1Char('/')));
+    const int dot = static_cast<int>(path.lastIndexOf(QLatin1Char('.')));
+    return (dot > slash ? path.left(dot) : path) + QStringLiteral(".PRX");
+}
+
+bool HasCardExtension(const QString& path) {
+    const int slash = static_cast<int>(path.lastIndexOf(QLatin1Char('/')));
+    const int dot = static_cast<int>(path.lastIndexOf(QLatin1Char('.')));
+    return dot > slash && path.mid(dot).toUpper() == QLatin1String(".PRD");
+}
+
+} // namespace
+
+void TMainScreen::CheckSaveNeeded() {
+    if (!ChangesMade) return;
+    if (!AskYesNo(QStringLiteral("Save changes?"), QStringLiteral("Save"))) return;
+    if (CurrentFileName.isEmpty()) {
+        mnuSaveAsClick();
+        SetChangesMade(false);
+    } else {
+        SaveBCFile(CurrentFileName);
+        ChangesMade = false;
+    }
+}
+
+void TMainScreen::New1Click() {
+    CheckSaveNeeded();
+    IgnoreChanges = true;
+    BusinessCardPanel->ClearCard();
+    BackgroundArtFile.clear();
+    BusinessCardPanel->ClearColorPicture();
+    BusinessCardPanel->Invalidate();
+    CurrentFileName.clear();
+    SetChangesMade(false);
+    IgnoreChanges = false;
+    Setbuttons();
+}
+
+std::optional<QString> TMainScreen::RunOpenDialog(const QString& title) {
+    TFileDialogOptions o;
+    o.Title = title;
+    o.InitialDir = ProgramSubfolder(QStringLiteral("Saved"));
+    o.Filter = CardFilter;
+    o.DefaultExt = QStringLiteral("PRD");
+    o.FileMustExist = true;
+    return Dialogs().OpenFileName(o);
+}
+
+void TMainScreen::Open1Click() {
+    CheckSaveNeeded();
+    const std::optional<QString> chosen = RunOpenDialog(QStringLiteral("Open Business Card"));
+    if (!chosen) return;
+    if (!HasCardExtension(*chosen)) {
+        ShowInformation(QStringLiteral("Must be a PRD (Prindle) file"));
+        return;
+    }
+    OpenBCFile(*chosen);
+}
+
+void TMainScreen::OpenBCFile(const QString& path) {
+    IgnoreChanges = true;
+    BusinessCardPanel->ClearCard();
+    BusinessCardPanel->SelectionHandle->SetHandleBounds(
+        BusinessCardPanel->Width() + 1, BusinessCardPanel->SelectionHandle->Top(),
+        BusinessCardPanel->SelectionHandle->Width(), BusinessCardPanel->SelectionHandle->Height());
+    BackgroundArtFile.clear();
+    BusinessCardPanel->ClearColorPicture();
+    try {
+        BusinessCardPanel->hide();
+        struct ShowAgain {
+            QWidget* w;
+            ~ShowAgain() { w->show(); }
+        } showAgain{BusinessCardPanel};
+        BusinessCardPanel->LoadFromFile(path);
+        CurrentFileName = path;
+        if (OnCardFileUsed) OnCardFileUsed(path);
+        QFile side(SideFileOf(path));
+        if (side.exists() && side.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            const QStringList lines = QString::fromUtf8(side.readAll()).split(QLatin1Char('\n'));
+            if (!lines.isEmpty()) BackgroundArtFile = lines.first().trimmed();
+        }
+        if (!BackgroundArtFile.isEmpty() && QFile::exists(BackgroundArtFile))
+            BusinessCardPanel->LoadColorPicture(BackgroundArtFile);
+        BusinessCardPanel->Invalidate();
+    } catch (const std::exception&) {
+        BusinessCardPanel->ClearCard();
+        ShowInformation(QStringLiteral("Unable to open ") + path +
+                        QStringLiteral(". Possibly corrupted, posibly not a PRD file"));
+    }
+    SetChangesMade(false);
+    ProcessMessages();
+    IgnoreChanges = false;
+    Setbuttons();
+    BusinessCardPanel->Invalidate();
+}
+
+void TMainScreen::mnuSaveClick() {
+    BusinessCardPanel->DiscardStrayObjects();
+    if (CurrentFileName.isEmpty()) {
+        Dialogs().Beep();
+        return;
+    }
+    SaveBCFile(CurrentFileName);
+    SetChangesMade(false);
+}
+
+QString TMainScreen::SuggestedCardName() {
+    const QString folder = ProgramSubfolder(QStringLiteral("Saved"));
+    if (!CurrentFileName.isEmpty()) return QFileInfo(CurrentFileName).fileName();
+    const QStringList existing = QDir(folder).entryList(QDir::Files);
+    auto exists = [&existing](const QString& name) {
+        for (const QString& e : existing)
+            if (e.compare(name, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    for (int n = 10001; n < 100000; ++n) {
+        const QString name = QStringLiteral("BC") + QString::number(n).mid(1, 4) + ".PRD";
+        if (!exists(name)) return lastSuggestion_ = name;
+    }
+    return lastSuggestion_;
+}
+
+void TMainScreen::mnuSaveAsClick() {
+    BusinessCardPanel->DiscardStrayObjects();
+    TFileDialogOptions o;
+    o.InitialDir = ProgramSubfolder(QStringLiteral("Saved"));
+    o.FileName = SuggestedCardName();
+    o.Filter = QStringLiteral("PRD File|*.PRD");
+    o.DefaultExt = QStringLiteral("PRD");
+    o.OverwritePrompt = true;
+    if (const std::optional<QString> chosen = Dialogs().SaveFileName(o)) {
+        CurrentFileName = *chosen;
+        SaveBCFile(*chosen);
+        SetChangesMade(false);
+        if (OnCardFileUsed) OnCardFileUsed(*chosen);
+    }
+    Setbuttons();
+}
+
+void TMainScreen::SaveBCFile(const QString& path) {
+    BusinessCardPanel->SaveToFile(path);
+    const QString side = SideFileOf(path);
+    if (!BackgroundArtFile.isEmpty()) {
+        QSaveFile f(side);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Text) ||
+            f.write((BackgroundArtFile + QLatin1Char('\n')).toUtf8()) < 0 || !f.commit())
+            throw Exception(QStringLiteral("Cannot create file \"%1\".").arg(side));
+    } else if (QFile::exists(side)) {
+        QFile::remove(side);
+    }
+}
+
+void TMainScreen::SavebuttonClick() {
+    if (CurrentFileName.isEmpty())
+        mnuSaveAsClick();
+    else
+        mnuSaveClick();
+}
+
+void TMainScreen::CancelbuttonClick() {
+    if (!AskYesNo(QStringLiteral("Cancel all changes?"), QStringLiteral("CANCEL"))) return;
+    BusinessCardPanel->ClearCard();
+    BackgroundArtFile.clear();
+    BusinessCardPanel->ClearColorPicture();
+    if (!CurrentFileName.isEmpty()) OpenBCFile(CurrentFileName);
+    SetChangesMade(false);
+    BusinessCardPanel->Invalidate();
+}
+
+void TMainScreen::Delete1Click() {
+    const std::optional<QString> chosen = RunOpenDialog(QStringLiteral("Delete Business Card"));
+    if (!chosen) return;
+    if (!HasCardExtension(*chosen)) {
+        ShowInformation(QStringLiteral("Must be a PRD (Prindle) file"));
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("Delete ") + *chosen + QLatin1Char('?'), QStringLiteral("CONFIRM")))
+        return;
+    QFile::remove(*chosen);
+    if (QFile::exists(SideFileOf(*chosen))) QFile::remove(SideFileOf(*chosen));
+}
+
+void TMainScreen::RecentFileClick(QObject*, const QString& path) {
+    CheckSaveNeeded();
+    if (QFile::exists(path))
+        OpenBCFile(path);
+    else
+        ShowInformation(path + QStringLiteral(" no longer exists"));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Tools, grid, zoom, keys and the default font
 
 void TMainScreen::PointerButtonClick() { BusinessCardPanel->SetPanelState(psPointing); }
@@ -725,18 +928,10 @@ void TMainScreen::mnuDefaultFontClick() {
 // Commands that arrive with the card file, printing, background art, recent-files and pop-up
 // help work. They are connected to their controls already.
 
-void TMainScreen::CheckSaveNeeded() {}
 void TMainScreen::SetBackgroundArtButtonClick() {}
-void TMainScreen::SavebuttonClick() {}
-void TMainScreen::CancelbuttonClick() {}
 void TMainScreen::PrintButtonClick() {}
 void TMainScreen::PreviewbuttonClick() {}
 void TMainScreen::MouseHelpButtonClick() {}
-void TMainScreen::New1Click() {}
-void TMainScreen::Open1Click() {}
-void TMainScreen::Delete1Click() {}
-void TMainScreen::mnuSaveClick() {}
-void TMainScreen::mnuSaveAsClick() {}
 void TMainScreen::mnuPrintClick() {}
 void TMainScreen::mnuPreviewClick() {}
 void TMainScreen::PrinterSetup1Click() {}

@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <array>
 #include <exception>
+#include <functional>
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -123,6 +125,13 @@ public:
     void SetChangesMade(bool value);
     void Setbuttons();
     void CheckSaveNeeded();
+    void OpenBCFile(const QString& path);
+    void SaveBCFile(const QString& path);
+    void RecentFileClick(QObject* Sender, const QString& path);
+    // The name Save As suggests: the open card's, or the first free BC0001.PRD ... BC9999.PRD.
+    QString SuggestedCardName();
+    // Runs when a card file is opened or saved under a name (the recent-files list listens).
+    std::function<void(const QString& path)> OnCardFileUsed;
     void SelectAllLabels();
     void PanelChanged(QObject* Sender);
     // A later start of the program asks for the window: restore it when minimized, else raise.
@@ -176,6 +185,7 @@ public:
     // Keys, seen before the focused control.
     void FormKeyDown(int& Key, TShiftState Shift);
     void FormKeyUp(int& Key, TShiftState Shift);
+    std::optional<QString> RunOpenDialog(const QString& title);
     // One zoom step in (+1) or out (-1), within 100 % and 150 %.
     void Zoom(int direction);
 
@@ -198,6 +208,7 @@ private:
     QShortcut* keypadEnterKey_ = nullptr;
     QShortcut* escapeKey_ = nullptr;
     bool startupDone_ = false;
+    QString lastSuggestion_ = QStringLiteral("BC1.PRD");
 };
 
 // The message box for an exception that ended an operation.

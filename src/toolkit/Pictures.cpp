@@ -10,6 +10,8 @@
 #include <QtEndian>
 #include "toolkit/Exceptions.h"
 
+TBitmap::TBitmap() = default;
+
 TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
 
 TBitmap::~TBitmap() = default;
@@ -141,6 +143,10 @@ QHash<QString, TPicture::GraphicFactory>& Formats() {
 
 void TPicture::RegisterFileFormat(const QString& extension, GraphicFactory factory) {
     Formats().insert(extension.toLower(), factory);
+}
+
+TPicture::GraphicFactory TPicture::FileFormat(const QString& extension) {
+    return Formats().value(extension.toLower(), nullptr);
 }
 
 void TPicture::LoadFromFile(const QString& fileName) {

@@ -28,7 +28,7 @@ public:
 
 class TBitmap : public TGraphic {
 public:
-    TBitmap() = default;
+    TBitmap();
     TBitmap(int width, int height);
     ~TBitmap() override;
     TBitmap(const TBitmap& other);
@@ -90,6 +90,8 @@ public:
     using GraphicFactory = std::unique_ptr<TGraphic> (*)();
     // Lets further graphic classes (metafiles) join LoadFromFile by extension.
     static void RegisterFileFormat(const QString& extension, GraphicFactory factory);
+    // The graphic class registered for an extension (any case), or nullptr.
+    static GraphicFactory FileFormat(const QString& extension);
 
 private:
     std::unique_ptr<TGraphic> graphic_;

@@ -31,3 +31,11 @@ QString ProgramFolder() {
     QDir().mkpath(data);
     return WithSlash(data);
 }
+
+QString ProgramSubfolder(const QString& name) {
+    const QString base = ProgramFolder();
+    const QStringList entries = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return WithSlash(base + e);
+    return WithSlash(base + name.toLower());
+}

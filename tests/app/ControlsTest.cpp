@@ -167,6 +167,9 @@ TEST_F(ControlsTest, PanelChangesShowSaveAndCancelWhichAnswerEnterAndEsc) {
     EXPECT_TRUE(main->Savebutton->isVisible());
     EXPECT_EQ(main->Savebutton->text(), "Save As");
     EXPECT_TRUE(main->Cancelbutton->isVisible());
+    // The buttons run their commands: Save As (cancelled twice) and Cancel (answered No).
+    dialogs.fileAnswers = {std::nullopt, std::nullopt};
+    dialogs.yesNoAnswers.push_back(false);
     QTest::keyClick(main.get(), Qt::Key_Return);
     QTest::keyClick(main.get(), Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(main.get(), Qt::Key_Escape);
