@@ -1,0 +1,168 @@
+// The bottom-margin check before a print and its "ALERT" dialog.
+#include "PrintDialogsFixture.h"
+#include "printing/Warnbot.h"
+#include "report/RepPrinter.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// A printer report on a device of 600 pixels per inch, Letter paper, whose unprintable strips
+// are a quarter inch on three sides and `Bottom` inches at the bottom.
+class TStripReport : public TPrinterReport {
+public:
+    double Bottom = 0.0;
+    int Measured = 0;
+
+protected:
+    void MeasureDevice() override {
+        ++Measured;
+        SetDeviceMetrics(600, 600, 0.25, 0.25, 0.25, Bottom, 8 * 600,
+                         static_cast<int>((11.0 - 0.25 - Bottom) * 600));
+    }
+};
+
+std::array<bool, 10> Positions(std::initializer_list<int> numbers) {
+    std::array<bool, 10> p{};
+    for (int n : numbers)
+        p[n - 1] = true;
+    return p;
+}
+
+const QString BotMargText = QStringLiteral(
+    "Business Cards need to print to within 0.5 inches of the bottom, but the current printer "
+    "has a bottom margin setting of :");
+const QString DifferenceText = QStringLiteral(
+    "This could result in the bottom of the last two business cards being cut off by "
+    "approximately:");
+
+class BottomMargin : public PrintDialogsFixture {
+protected:
+    // Answers the warning: ticks "Don't show" when asked, then presses a button.
+    void Answer(bool dontShow, bool cancelPrinting) {
+        dialogs.modalAnswers.push_back([=, this](QDialog& form) {
+            auto* d = Shown<TWarnBottomMargin>(form);
+            if (!d) return int(mrCancel);
+            shownTexts = {d->BotMarg->text(), d->Difference->text()};
+            if (dontShow) // on the box itself
+                QTest::mouseClick(d->DontShowCheck, Qt::LeftButton, {},
+                                  QPoint(6, d->DontShowCheck->height() / 2));
+            QTest::mouseClick(cancelPrinting ? d->Cancelbutton : d->OKButton, Qt::LeftButton);
+            return d->result();
+        });
+    }
+    bool Check(double bottom, const std::array<bool, 10>& positions) {
+        return CheckBottomMargin(&mainWindow, bottom, positions, showWarning, [this] { ++saves; });
+    }
+
+    bool showWarning = true;
+    int saves = 0;
+    QStringList shownTexts;
+};
+
+TEST_F(BottomMargin, WarningOnlyForADeepStripUnderAFullBottomRow) {
+    struct Case {
+        double bottom;
+        std::array<bool, 10> positions;
+        bool on;
+        bool needed;
+    };
+    const Case cases[] = {
+        {0.66, Positions({9, 10}), true, true},
+        {0.5001, Positions({1, 2, 9, 10}), true, true},
+        {0.66, Positions({9}), true, false},
+        {0.66, Positions({10}), true, false},
+        {0.66, Positions({1, 2, 3, 4, 5, 6, 7, 8}), true, false},
+        {0.5, Positions({9, 10}), true, false}, // the test is strictly greater
+        {0.0, Positions({9, 10}), true, false}, // no printer installed
+        {0.66, Positions({9, 10}), false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BottomMarginWarningNeeded(c.bottom, c.positions, c.on), c.needed)
+            << c.bottom << " " << c.on;
+        showWarning = c.on;
+        // Without the warning the print goes ahead at once; the scripted dialogs fail the test
+        // on any warning that was not expected.
+        if (c.needed) Answer(false, false);
+        EXPECT_TRUE(Check(c.bottom, c.positions));
+        EXPECT_TRUE(dialogs.modalAnswers.empty());
+    }
+    EXPECT_EQ(saves, 0);
+}
+
+TEST_F(BottomMargin, WarningTellsTheStripAndWhatItCutsOff) {
+    Answer(false, false);
+    EXPECT_TRUE(Check(0.66, Positions({9, 10})));
+    EXPECT_EQ(shownTexts, (QStringList{BotMargText + QStringLiteral(" 0.660 inches"),
+                                       DifferenceText + QStringLiteral(" 0.160 inches")}));
+    EXPECT_TRUE(showWarning);
+    EXPECT_EQ(saves, 0);
+
+    dialogs.modalAnswers.push_back([](QDialog& form) {
+        auto* d = Shown<TWarnBottomMargin>(form);
+        if (!d) return int(mrCancel);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("ALERT"));
+        EXPECT_EQ(d->Label3->text(),
+                  QStringLiteral("If your printer driver supports it, you could change the bottom "
+                                 "margin to 0.5 inches. Otherwise, you should design your cards "
+                                 "so that the bottom portion of the cards is not used."));
+        EXPECT_EQ(d->Label1->text(),
+                  QStringLiteral("(Note: some printers, including some of the HP Deskjet series, "
+                                 "cannot print beyond a 0.66 inch bottom margin)"));
+        EXPECT_EQ(d->DontShowCheck->text(), QStringLiteral("Don't show this warning again"));
+        EXPECT_FALSE(d->DontShowCheck->isChecked());
+        EXPECT_EQ(d->OKButton->text(), QStringLiteral("Continue"));
+        EXPECT_TRUE(d->OKButton->isDefault());
+        EXPECT_EQ(d->Cancelbutton->text(), QStringLiteral("Cancel Printing"));
+        EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
+        QTest::mouseClick(d->Helpbutton, Qt::LeftButton);
+        // Escape is "Cancel Printing".
+        QTest::keyClick(d, Qt::Key_Escape);
+        return d->result();
+    });
+    EXPECT_FALSE(Check(0.8125, Positions({9, 10})));
+    EXPECT_TRUE(HelpShows(TWarnBottomMargin::HelpContext));
+    EXPECT_EQ(TWarnBottomMargin::HelpContext, 2105);
+}
+
+TEST_F(BottomMargin, DontShowIsHonouredWhicheverButtonClosesTheWarning) {
+    for (bool cancelPrinting : {true, false}) {
+        showWarning = true;
+        saves = 0;
+        Answer(true, cancelPrinting);
+        EXPECT_EQ(Check(0.66, Positions({9, 10})), !cancelPrinting);
+        EXPECT_FALSE(showWarning);
+        EXPECT_EQ(saves, 1);
+        // Never again: the next print goes ahead without a warning.
+        EXPECT_TRUE(Check(0.66, Positions({9, 10})));
+        EXPECT_EQ(saves, 1);
+    }
+    // Cancel Printing without the tick asks again next time.
+    showWarning = true;
+    Answer(false, true);
+    EXPECT_FALSE(Check(0.66, Positions({9, 10})));
+    EXPECT_TRUE(showWarning);
+    Answer(false, false);
+    EXPECT_TRUE(Check(0.66, Positions({9, 10})));
+}
+
+TEST_F(BottomMargin, CheckMeasuresTheSelectedPrinterFirst) {
+    TStripReport report;
+    report.Bottom = 0.66;
+    Answer(false, true);
+    EXPECT_FALSE(CheckBottomMargin(&mainWindow, report, Positions({9, 10}), showWarning, {}));
+    EXPECT_EQ(report.Measured, 1);
+    ASSERT_EQ(shownTexts.size(), 2);
+    EXPECT_TRUE(shownTexts[0].endsWith(QStringLiteral(" 0.660 inches")));
+    EXPECT_TRUE(shownTexts[1].endsWith(QStringLiteral(" 0.160 inches")));
+
+    report.Bottom = 0.5;
+    EXPECT_TRUE(CheckBottomMargin(&mainWindow, report, Positions({9, 10}), showWarning, {}));
+    EXPECT_EQ(report.Measured, 2);
+    EXPECT_TRUE(dialogs.modalAnswers.empty());
+}
+
+} // namespace
