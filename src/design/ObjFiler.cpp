@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <array>
+#include <memory>
 
 namespace {
 
@@ -20,6 +22,47 @@ std::optional<QByteArray> ReadStreamFile(const QString& fileName) {
         throw Exception(QStringLiteral("Cannot open file %1").arg(fileName));
     return file.readAll();
 }
+
+// Hands out the names read objects take: the smallest "Component" + N (N = 0 ... 1000) that the
+// owner does not use, letter case ignored; when all are taken, the name from the stream. The
+// numbers in use are gathered once per read, as only the read itself adds names meanwhile.
+class TComponentNamer {
+public:
+    static constexpr int kLast = 1000;
+
+    explicit TComponentNamer(const TComponentBase* owner) : owner_(owner) {}
+
+    void Name(QString& name) {
+        if (!gathered_) Gather();
+        while (next_ <= kLast && used_[static_cast<std::size_t>(next_)])
+            ++next_;
+        if (next_ > kLast) return;
+        used_[static_cast<std::size_t>(next_)] = true;
+        name = QStringLiteral("Component") + QString::number(next_);
+    }
+
+private:
+    void Gather() {
+        gathered_ = true;
+        if (!owner_) return;
+        const QLatin1String prefix("Component");
+        for (const TComponentBase* c : owner_->Components()) {
+            const QString& n = c->Name();
+            if (!n.startsWith(prefix, Qt::CaseInsensitive)) continue;
+            const QStringView digits = QStringView(n).mid(prefix.size());
+            bool ok = false;
+            const int number = digits.toInt(&ok);
+            // "Component007" is not "Component7".
+            if (ok && number >= 0 && number <= kLast && digits == QString::number(number))
+                used_[static_cast<std::size_t>(number)] = true;
+        }
+    }
+
+    const TComponentBase* owner_;
+    bool gathered_ = false;
+    int next_ = 0;
+    std::array<bool, kLast + 1> used_{};
+};
 
 QList<TControl*> AsControls(const QList<TGGraphicControl*>& objects) {
     return {objects.begin(), objects.end()};
@@ -36,14 +79,6 @@ void WriteStreamFile(const QString& fileName, const QByteArray& bytes) {
         throw Exception(QStringLiteral("Stream write error"));
 }
 
-QString TGLabelObjectFiler::FreeComponentName(const TComponentBase* owner, const QString& name) {
-    for (int n = 0; n <= 1000; ++n) {
-        const QString candidate = QStringLiteral("Component") + QString::number(n);
-        if (!owner || !owner->FindComponent(candidate)) return candidate;
-    }
-    return name;
-}
-
 QByteArray TGLabelObjectFiler::WriteObjects(const QList<TControl*>& objects) {
     QByteArray bytes;
     TWriter writer(bytes);
@@ -57,9 +92,8 @@ QList<TComponentBase*> TGLabelObjectFiler::ReadObjects(const QByteArray& stream,
     TReader reader(stream);
     reader.Owner = owner;
     reader.Parent = parent;
-    reader.OnSetName = [owner](TComponentBase&, QString& name) {
-        name = FreeComponentName(owner, name);
-    };
+    auto namer = std::make_shared<TComponentNamer>(owner);
+    reader.OnSetName = [namer](TComponentBase&, QString& name) { namer->Name(name); };
     reader.OnComponentRead = [this](TComponentBase& component) {
         auto* control = dynamic_cast<TControl*>(&component);
         if (!PasteOffset || !control) return;

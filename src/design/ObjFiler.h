@@ -38,9 +38,6 @@ public:
     QList<TComponentBase*> ReadObjects(const QByteArray& stream, TComponentBase* owner,
                                        QWidget* parent);
 
-    // The smallest free "Component" + N (N = 0 ... 1000) of the owner, or the name unchanged.
-    static QString FreeComponentName(const TComponentBase* owner, const QString& name);
-
 private:
     void ReadFile(TComponentBase* owner, QWidget& parent, const QString& fileName);
 };

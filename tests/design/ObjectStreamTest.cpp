@@ -476,6 +476,18 @@ TEST_F(ObjectStreamTest, ObjectsAreRenamedAndLoadedOnlyAfterTheWholeList) {
                                 "Component3 3,4 of 4"}));
 }
 
+TEST_F(ObjectStreamTest, NewNamesSkipEveryNameTheOwnerUsesInAnyLetterCase) {
+    for (const char* taken : {"component0", "Component01", "COMPONENT2", "Component-1"}) {
+        auto* c = new TComponent(form.get());
+        c->SetName(QLatin1String(taken));
+    }
+    const QByteArray one = Record("TBCShapes", "x", {});
+    Load(List(one + one + one));
+    QStringList names;
+    for (TGGraphicControl* o : panel->DesignObjects()) names << o->Name();
+    EXPECT_EQ(names, QStringList({"Component1", "Component3", "Component4"}));
+}
+
 TEST_F(ObjectStreamTest, PastingTwiceGivesFreshCopiesFifteenPixelsRightAndDown) {
     auto* a = Place<TBCShapes>(10, 20, 30, 30);
     auto* b = Place<TAllKinds>(100, 50, 40, 20);

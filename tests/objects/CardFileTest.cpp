@@ -1,0 +1,110 @@
+// Card files of the real card objects: the worked example byte for byte, and round trips that
+// keep every object in its own class.
+#include "objects/Gbclabel.h"
+#include "objects/Gbcpanel.h"
+#include "objects/Gbcshape.h"
+#include "objects/Glshapes.h"
+#include "objects/Gplabel.h"
+#include "toolkit/Cursors.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+QByteArray Str(const QByteArray& text) {
+    return char(text.size()) + text;
+}
+
+class CardFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<TComponent>();
+        panel = new TGBusinessCardPanel(form.get());
+        panel->SetBounds(0, 0, 336, 192);
+    }
+    void TearDown() override {
+        delete panel;
+        form.reset();
+        Screen::SetCursor(crDefault);
+    }
+
+    template <class T> T* Place(int l, int t, int w, int h) {
+        auto* o = new T(form.get());
+        o->SetParentControl(panel);
+        o->Loaded();
+        panel->PlaceNewObject(o, TRect::FromBounds(l, t, w, h));
+        return o;
+    }
+
+    QByteArray SaveAndLoad() {
+        const QString file = dir.filePath("card.prd");
+        panel->SaveToFile(file);
+        panel->ClearCard();
+        panel->LoadFromFile(file);
+        return FileBytes(file);
+    }
+
+    QStringList Classes() const {
+        QStringList names;
+        for (TGGraphicControl* o : panel->DesignObjects())
+            names << QString::fromLatin1(o->metaObject()->className());
+        return names;
+    }
+
+    std::unique_ptr<TComponent> form;
+    TGBusinessCardPanel* panel = nullptr;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(CardFileTest, RectangleToolMakesTheSeventyBytesOfTheWorkedExample) {
+    panel->SetPanelState(psRectangle);
+    panel->CreateObjectInRect({10, 20, 110, 70});
+    panel->SetPanelState(psPointing);
+    const QString file = dir.filePath("card.prd");
+    panel->SaveToFile(file);
+    EXPECT_EQ(FileBytes(file).toHex(' '),
+              FileBytes(PRINDLE_TEST_DATA "/stream/rectangle.prd").toHex(' '));
+}
+
+TEST_F(CardFileTest, CardObjectsComeBackInTheirOwnClassesByteForByte) {
+    auto* shape = Place<TBCShapes>(10, 20, 100, 50);
+    shape->Pen()->SetColor(clRed);
+    shape->SetShape(TGLabelShapes::stEllipse);
+    auto* plain = Place<TGLabelShapes>(200, 10, 40, 40);
+    plain->SetTransparent(true);
+    auto* label = Place<TGPLabel>(20, 100, 142, 33);
+    label->SetCaption(QStringLiteral("Caf\u00E9 \u20AC 5"));
+    label->SetDepthShadow(2);
+    label->SetcolorShadow(0x123456);
+    auto* card = Place<TGBusinessCardLabel>(150, 120, 142, 33);
+    card->SetCaption(QStringLiteral("Name"));
+    card->Font().SetStyle(fsBold | fsItalic);
+
+    const QByteArray first = SaveAndLoad();
+    EXPECT_TRUE(first.contains(Str("Pen.Color") + "\x07" + Str("clRed")));
+    EXPECT_TRUE(first.contains(Str("colorShadow") + QByteArray::fromHex("0456341200")));
+    EXPECT_TRUE(
+        first.contains(Str("Font.Style") + "\x0B" + Str("fsBold") + Str("fsItalic") + '\0'));
+    EXPECT_EQ(Classes(),
+              QStringList({"TBCShapes", "TGLabelShapes", "TGPLabel", "TGBusinessCardLabel"}));
+    const QList<TGGraphicControl*> read = panel->DesignObjects();
+    ASSERT_EQ(read.size(), 4);
+    EXPECT_EQ(qobject_cast<TBCShapes*>(read[0])->Pen()->Color(), clRed);
+    EXPECT_EQ(qobject_cast<TGPLabel*>(read[2])->Caption(), QStringLiteral("Caf\u00E9 \u20AC 5"));
+    EXPECT_EQ(qobject_cast<TGPLabel*>(read[3])->Font().Style(), fsBold | fsItalic);
+
+    // Reading renamed the objects; saving again changes nothing more.
+    const QByteArray second = SaveAndLoad();
+    EXPECT_EQ(SaveAndLoad().toHex(' '), second.toHex(' '));
+    EXPECT_EQ(second.size(), first.size() + 4 * 2); // "Special1" -> "Component0" and so on
+}
