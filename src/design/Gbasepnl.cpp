@@ -9,6 +9,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/Menus.h"
 #include "toolkit/Numbers.h"
+#include "toolkit/ProgramFolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,14 +23,11 @@
 namespace {
 
 const QEvent::Type RefitEvent = static_cast<QEvent::Type>(QEvent::User + 42);
+// The repaint that follows an invalidation wipes XOR drawing; like a paint message it comes
+// after the work that invalidated, so outlines erased in that same work stay consistent.
+const QEvent::Type WipeXorEvent = static_cast<QEvent::Type>(QEvent::User + 43);
 
 TPanelClipboardIo clipboardIo;
-
-QString ProgramFolderOfExecutable() {
-    QString dir = QCoreApplication::applicationDirPath();
-    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
-    return dir;
-}
 
 } // namespace
 
@@ -90,7 +88,7 @@ TGBasePanel::TGBasePanel(TComponentBase* owner) : TCustomControl(owner) {
     SelectionHandle->SetSnapToGrid(false);
     SelectionHandle->show();
     overlay_ = new TXorOverlay(this);
-    const QString folder = ProgramFolderOfExecutable();
+    const QString folder = ProgramFolder();
     ClipboardFile = folder + QStringLiteral("Clipbrd.tmp");
     TempFile = folder + QStringLiteral("TempFile.tmp");
     if (!HasState(csDesigning)) BuildPanelMenu();
@@ -254,16 +252,13 @@ const QImage& TGBasePanel::XorImage() const {
     return overlay_->image;
 }
 
-void TGBasePanel::Invalidate() {
-    if (!overlay_->image.isNull()) overlay_->Clear(overlay_->image.rect());
-    update();
-    overlay_->update();
-}
+void TGBasePanel::Invalidate() { InvalidateRect(ClientRect()); }
 
 void TGBasePanel::InvalidateRect(const TRect& r) {
-    if (!overlay_->image.isNull()) overlay_->Clear(r.ToQRect());
     update(r.ToQRect());
-    overlay_->update(r.ToQRect());
+    if (overlay_->image.isNull()) return;
+    if (pendingWipe_.isEmpty()) QCoreApplication::postEvent(this, new QEvent(WipeXorEvent));
+    pendingWipe_ += r.ToQRect();
 }
 
 // ---- Placement and events -------------------------------------------------------------------
@@ -466,6 +461,12 @@ void TGBasePanel::PostRefit() {
 }
 
 bool TGBasePanel::event(QEvent* e) {
+    if (e->type() == WipeXorEvent) {
+        for (const QRect& r : pendingWipe_) overlay_->Clear(r);
+        overlay_->update(pendingWipe_.boundingRect());
+        pendingWipe_ = QRegion();
+        return true;
+    }
     if (e->type() == RefitEvent) {
         refitPosted_ = false;
         SelectionHandle->RefitToSelection();

@@ -6,6 +6,7 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QRegion>
 #include <functional>
 
 class TBaseReport;
@@ -136,7 +137,8 @@ public:
     // until that part of the panel is invalidated; drawing the same figure twice removes it.
     void DrawBand(const TRect& r);
     void DrawFocusRect(const TRect& r);
-    // Repaints the panel (or a part of it), which also wipes XOR drawing there.
+    // Repaints the panel (or a part of it), which also wipes XOR drawing there once the work
+    // in progress is done.
     void Invalidate();
     void InvalidateRect(const TRect& r);
     // What the XOR drawing holds now (for tests and for painting the overlay).
@@ -179,5 +181,6 @@ private:
     TPicture colorPicture_;
     TXorOverlay* overlay_ = nullptr;
     bool refitPosted_ = false;
+    QRegion pendingWipe_; // invalidated parts whose XOR drawing the next repaint wipes
     QHash<QString, QAction*> menuActions_;
 };

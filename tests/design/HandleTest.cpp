@@ -255,3 +255,15 @@ TEST_F(HandleTest, DoubleClickPopsTheObjectMenuAndCancelsTheBeginningDrag) {
     QCoreApplication::processEvents();
     EXPECT_EQ(a->BoundsRect(), TRect::FromBounds(40, 40, 40, 30));
 }
+
+TEST_F(HandleTest, NoOutlineRemainsAfterADragOrANudge) {
+    auto* a = AddBox(40, 40, 40, 30);
+    Click(50, 50);
+    SlowDrag(50, 50, 90, 80);
+    ASSERT_NE(a->Left(), 40);
+    QImage clean(panel->size(), QImage::Format_RGB32);
+    clean.fill(Qt::black);
+    EXPECT_EQ(panel->XorImage(), clean);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(panel->XorImage(), clean);
+}
