@@ -96,44 +96,41 @@ int TPrintFineTune::StepUp(int value) {
     return value >= -Limit + 1 ? value - 1 : value;
 }
 
-void TPrintFineTune::TopMarginSpinnerUpClick() {
-    TopMarginValue = StepUp(TopMarginValue);
+void TPrintFineTune::Spin(int& value, int (*step)(int)) {
+    value = step(value);
     ShowValues();
+}
+
+void TPrintFineTune::TopMarginSpinnerUpClick() {
+    Spin(TopMarginValue, StepUp);
 }
 
 void TPrintFineTune::TopMarginSpinnerDownClick() {
-    TopMarginValue = StepDown(TopMarginValue);
-    ShowValues();
+    Spin(TopMarginValue, StepDown);
 }
 
 void TPrintFineTune::LeftMarginSpinnerUpClick() {
-    LeftMarginValue = StepUp(LeftMarginValue);
-    ShowValues();
+    Spin(LeftMarginValue, StepUp);
 }
 
 void TPrintFineTune::LeftMarginSpinnerDownClick() {
-    LeftMarginValue = StepDown(LeftMarginValue);
-    ShowValues();
+    Spin(LeftMarginValue, StepDown);
 }
 
 void TPrintFineTune::VerticalSpacingSpinnerUpClick() {
-    VerticalSpacingValue = StepUp(VerticalSpacingValue);
-    ShowValues();
+    Spin(VerticalSpacingValue, StepUp);
 }
 
 void TPrintFineTune::VerticalSpacingSpinnerDownClick() {
-    VerticalSpacingValue = StepDown(VerticalSpacingValue);
-    ShowValues();
+    Spin(VerticalSpacingValue, StepDown);
 }
 
 void TPrintFineTune::HorizontalSpacingSpinnerUpClick() {
-    HorizontalSpacingValue = StepUp(HorizontalSpacingValue);
-    ShowValues();
+    Spin(HorizontalSpacingValue, StepUp);
 }
 
 void TPrintFineTune::HorizontalSpacingSpinnerDownClick() {
-    HorizontalSpacingValue = StepDown(HorizontalSpacingValue);
-    ShowValues();
+    Spin(HorizontalSpacingValue, StepDown);
 }
 
 void TPrintFineTune::DefaultButtonClick() {

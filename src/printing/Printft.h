@@ -83,6 +83,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // One arrow click on a value.
+    void Spin(int& value, int (*step)(int));
+
     std::unique_ptr<Ui::TPrintFineTune> ui_;
     QWidget* mainWindow_;
     TPrinterNudges nudges_;

@@ -43,15 +43,12 @@ class BottomMargin : public PrintDialogsFixture {
 protected:
     // Answers the warning: ticks "Don't show" when asked, then presses a button.
     void Answer(bool dontShow, bool cancelPrinting) {
-        dialogs.modalAnswers.push_back([=, this](QDialog& form) {
-            auto* d = Shown<TWarnBottomMargin>(form);
-            if (!d) return int(mrCancel);
-            shownTexts = {d->BotMarg->text(), d->Difference->text()};
+        Expect<TWarnBottomMargin>([=, this](TWarnBottomMargin& d) {
+            shownTexts = {d.BotMarg->text(), d.Difference->text()};
             if (dontShow) // on the box itself
-                QTest::mouseClick(d->DontShowCheck, Qt::LeftButton, {},
-                                  QPoint(6, d->DontShowCheck->height() / 2));
-            QTest::mouseClick(cancelPrinting ? d->Cancelbutton : d->OKButton, Qt::LeftButton);
-            return d->result();
+                QTest::mouseClick(d.DontShowCheck, Qt::LeftButton, {},
+                                  QPoint(6, d.DontShowCheck->height() / 2));
+            QTest::mouseClick(cancelPrinting ? d.Cancelbutton : d.OKButton, Qt::LeftButton);
         });
     }
     bool Check(double bottom, const std::array<bool, 10>& positions) {
@@ -101,27 +98,24 @@ TEST_F(BottomMargin, WarningTellsTheStripAndWhatItCutsOff) {
     EXPECT_TRUE(showWarning);
     EXPECT_EQ(saves, 0);
 
-    dialogs.modalAnswers.push_back([](QDialog& form) {
-        auto* d = Shown<TWarnBottomMargin>(form);
-        if (!d) return int(mrCancel);
-        EXPECT_EQ(d->windowTitle(), QStringLiteral("ALERT"));
-        EXPECT_EQ(d->Label3->text(),
+    Expect<TWarnBottomMargin>([](TWarnBottomMargin& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("ALERT"));
+        EXPECT_EQ(d.Label3->text(),
                   QStringLiteral("If your printer driver supports it, you could change the bottom "
                                  "margin to 0.5 inches. Otherwise, you should design your cards "
                                  "so that the bottom portion of the cards is not used."));
-        EXPECT_EQ(d->Label1->text(),
+        EXPECT_EQ(d.Label1->text(),
                   QStringLiteral("(Note: some printers, including some of the HP Deskjet series, "
                                  "cannot print beyond a 0.66 inch bottom margin)"));
-        EXPECT_EQ(d->DontShowCheck->text(), QStringLiteral("Don't show this warning again"));
-        EXPECT_FALSE(d->DontShowCheck->isChecked());
-        EXPECT_EQ(d->OKButton->text(), QStringLiteral("Continue"));
-        EXPECT_TRUE(d->OKButton->isDefault());
-        EXPECT_EQ(d->Cancelbutton->text(), QStringLiteral("Cancel Printing"));
-        EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
-        QTest::mouseClick(d->Helpbutton, Qt::LeftButton);
+        EXPECT_EQ(d.DontShowCheck->text(), QStringLiteral("Don't show this warning again"));
+        EXPECT_FALSE(d.DontShowCheck->isChecked());
+        EXPECT_EQ(d.OKButton->text(), QStringLiteral("Continue"));
+        EXPECT_TRUE(d.OKButton->isDefault());
+        EXPECT_EQ(d.Cancelbutton->text(), QStringLiteral("Cancel Printing"));
+        EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
+        QTest::mouseClick(d.Helpbutton, Qt::LeftButton);
         // Escape is "Cancel Printing".
-        QTest::keyClick(d, Qt::Key_Escape);
-        return d->result();
+        QTest::keyClick(&d, Qt::Key_Escape);
     });
     EXPECT_FALSE(Check(0.8125, Positions({9, 10})));
     EXPECT_TRUE(HelpShows(TWarnBottomMargin::HelpContext));

@@ -16,12 +16,7 @@ class FineTune : public PrintDialogsFixture {
 protected:
     // Runs the command with `act` driving the shown dialog; counts the saves.
     bool Run(const std::function<void(TPrintFineTune&)>& act) {
-        dialogs.modalAnswers.push_back([act](QDialog& form) {
-            auto* d = Shown<TPrintFineTune>(form);
-            if (!d) return int(mrCancel);
-            act(*d);
-            return d->result();
-        });
+        Expect<TPrintFineTune>(act);
         return DoPrinterFineTuning(&mainWindow, Nudges(), [this] { ++saves; });
     }
     TPrinterNudges Nudges() { return {&top, &left, &vertical, &horizontal}; }
@@ -179,15 +174,12 @@ TEST_F(FineTune, OkWritesTheNudgesAndSavesThemToTheIniFile) {
         ini.WriteInteger(QStringLiteral("Printer"), QStringLiteral("HorizontalSpacing"),
                          horizontal);
     };
-    dialogs.modalAnswers.push_back([](QDialog& form) {
-        auto* d = Shown<TPrintFineTune>(form);
-        if (!d) return int(mrCancel);
+    Expect<TPrintFineTune>([](TPrintFineTune& d) {
         for (int i = 0; i < 3; ++i)
-            QTest::mouseClick(d->TopMarginSpinner->UpButton(), Qt::LeftButton);
-        QTest::mouseClick(d->LeftMarginSpinner->DownButton(), Qt::LeftButton);
-        QTest::mouseClick(d->VerticalSpacingSpinner->DownButton(), Qt::LeftButton);
-        QTest::mouseClick(d->OKButton, Qt::LeftButton);
-        return d->result();
+            QTest::mouseClick(d.TopMarginSpinner->UpButton(), Qt::LeftButton);
+        QTest::mouseClick(d.LeftMarginSpinner->DownButton(), Qt::LeftButton);
+        QTest::mouseClick(d.VerticalSpacingSpinner->DownButton(), Qt::LeftButton);
+        QTest::mouseClick(d.OKButton, Qt::LeftButton);
     });
     EXPECT_TRUE(DoPrinterFineTuning(&mainWindow, Nudges(), save));
     EXPECT_EQ((std::array{top, left, vertical, horizontal}), (std::array{-1, 1, 0, 5}));

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QTextBrowser>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 class PrintDialogsFixture : public ::testing::Test {
@@ -30,6 +31,16 @@ protected:
         EXPECT_NE(d, nullptr) << form.metaObject()->className();
         if (d) d->show();
         return d;
+    }
+
+    // Answers the next modal form: shows it as a D, lets `act` drive it and returns its result.
+    template <typename D> void Expect(std::function<void(D&)> act) {
+        dialogs.modalAnswers.push_back([act = std::move(act)](QDialog& form) {
+            auto* d = Shown<D>(form);
+            if (!d) return int(mrCancel);
+            act(*d);
+            return d->result();
+        });
     }
 
     // Whether the help window of the main window shows the page of a help context.

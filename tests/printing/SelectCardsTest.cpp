@@ -30,12 +30,7 @@ class SelectCards : public PrintDialogsFixture {
 protected:
     // Runs DoPageSetup with `act` driving the shown dialog.
     bool Run(const std::function<void(TSelectSpecificLabels&)>& act) {
-        dialogs.modalAnswers.push_back([act](QDialog& form) {
-            auto* d = Shown<TSelectSpecificLabels>(form);
-            if (!d) return int(mrCancel);
-            act(*d);
-            return d->result();
-        });
+        Expect<TSelectSpecificLabels>(act);
         return DoPageSetup(&mainWindow, positions, mainReport);
     }
 
