@@ -8,15 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-using streamtest::Bounds;
-using streamtest::Hex;
-using streamtest::Ident;
-using streamtest::List;
-using streamtest::Prop;
-using streamtest::Record;
-using streamtest::Str;
-using streamtest::TAllKinds;
-using streamtest::TBCShapes;
+using namespace streamtest;
 
 namespace {
 

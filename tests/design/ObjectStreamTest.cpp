@@ -12,15 +12,7 @@
 #include <cmath>
 #include <limits>
 
-using streamtest::Bounds;
-using streamtest::Hex;
-using streamtest::Ident;
-using streamtest::List;
-using streamtest::Prop;
-using streamtest::Record;
-using streamtest::Str;
-using streamtest::TAllKinds;
-using streamtest::TBCShapes;
+using namespace streamtest;
 
 namespace {
 
