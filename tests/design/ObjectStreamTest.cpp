@@ -500,6 +500,22 @@ TEST_F(ObjectStreamTest, PastingTwiceGivesFreshCopiesFifteenPixelsRightAndDown) 
     QFile::remove(panel->ClipboardFile);
 }
 
+TEST_F(ObjectStreamTest, SelectionIsWrittenInSelectionOrderAndAnEmptyOneWritesNothing) {
+    auto* a = Place<TBCShapes>(1, 1, 20, 20);
+    auto* b = Place<TAllKinds>(40, 1, 20, 20);
+    const QString file = Path("clip.tmp");
+    WriteBytes(file, "previous");
+    TGLabelObjectFiler().SaveSelection(*panel->SelectionHandle, file);
+    EXPECT_EQ(FileBytes(file), QByteArray("previous"));
+
+    panel->SelectionHandle->Select(b);
+    panel->SelectionHandle->Select(a);
+    TGLabelObjectFiler().SaveSelection(*panel->SelectionHandle, file);
+    EXPECT_EQ(HexOf(FileBytes(file)), HexOf(TGLabelObjectFiler::WriteObjects({b, a})));
+    TGLabelObjectFiler().SaveObject(*a, file);
+    EXPECT_EQ(HexOf(FileBytes(file)), HexOf(TGLabelObjectFiler::WriteObjects({a})));
+}
+
 TEST_F(ObjectStreamTest, CloneLandsBelowItsSourceOnTopAndSelectedOnlyIfTheSourceWas) {
     auto* source = Place<TBCShapes>(30, 40, 50, 20);
     source->Pen()->SetColor(clRed);
