@@ -7,6 +7,10 @@
 #include "toolkit/Numbers.h"
 #include "toolkit/Pictures.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 TBaseReport::TBaseReport(TComponentBase* owner) : TReportBaseComponent(owner) {}
 
 TBaseReport::~TBaseReport() {
@@ -135,7 +139,17 @@ void TBaseReport::RequireJob() const {
 
 bool TBaseReport::CanDraw() const {
     RequireJob();
-    return !skipPage_;
+    if (skipPage_) return false;
+    // A restricted call reaches only its own kind of output; the recorder keeps everything.
+    switch (outputPermission_) {
+    case opPreviewOnly:
+        return OutputKind() != okPrinter;
+    case opPrinterOnly:
+        return OutputKind() != okPreview;
+    case opAll:
+        break;
+    }
+    return true;
 }
 
 void TBaseReport::ComputeSkipPage() {
@@ -148,6 +162,7 @@ void TBaseReport::ResetDrawingState() {
     SetPen(clBlack, psSolid, 1, pmCopy);
     originX_ = 0.0;
     originY_ = 0.0;
+    outputPermission_ = opAll;
 }
 
 void TBaseReport::AdvancePage() {
@@ -470,6 +485,19 @@ void TBaseReport::SetFontColor(TColor color) {
     FontChanged();
 }
 
+void TBaseReport::SetFontDesc(const TReportFontDesc& desc) {
+    font_ = desc;
+    font_.Name = font_.Name.left(MaxFontNameLength);
+    PushFontToCanvas();
+    FontChanged();
+}
+
+void TBaseReport::SetLineMetrics(double ascent, double descent, double lineHeight) {
+    ascent_ = ascent;
+    descent_ = descent;
+    lineHeight_ = lineHeight;
+}
+
 void TBaseReport::SetFontRotation(int degrees) {
     font_.Rotation = static_cast<int16_t>(degrees % 360); // C++ % keeps the sign of degrees
     FontChanged();
@@ -493,7 +521,7 @@ TBaseReport::TDeviceFont& TBaseReport::RealiseFont() {
     f.SetPixelsPerInch(resolutionY_);
     f.SetName(font_.Name);
     const long double size = half ? font_.Size / 2.0L : font_.Size;
-    f.SetHeight(-num::Round(resolutionY_ * size * zoom_ / 100.0L));
+    f.SetHeight(-std::max(1, num::Round(resolutionY_ * size * zoom_ / 100.0L))); // a pixel at least
     f.SetEscapement(font_.Rotation * 10);
     TFontStyles style;
     if (font_.Bold) style |= fsBold;
@@ -621,4 +649,166 @@ void TBaseReport::PopClipRegion() {
 
 void TBaseReport::ClearClipStack() {
     clipStack_.clear();
+}
+
+// ---- Further canvas mirrors ----
+
+namespace {
+
+// The points of an elliptic arc in the device box, counter-clockwise (on screen) from the ray
+// through (xs, ys) to the ray through (xe, ye); equal rays give the whole ellipse.
+QVector<QPoint> ArcPoints(const TRect& box, int xs, int ys, int xe, int ye) {
+    const double cx = (box.Left + box.Right - 1) / 2.0;
+    const double cy = (box.Top + box.Bottom - 1) / 2.0;
+    const double a = std::max(0.5, (box.Right - box.Left - 1) / 2.0);
+    const double b = std::max(0.5, (box.Bottom - box.Top - 1) / 2.0);
+    // The parameter of the ellipse point on a ray (y grows downwards on the device).
+    auto parameter = [&](int x, int y) {
+        const double theta = std::atan2(cy - y, x - cx);
+        return std::atan2(a * std::sin(theta), b * std::cos(theta));
+    };
+    const double start = parameter(xs, ys);
+    double sweep = parameter(xe, ye) - start;
+    while (sweep <= 0.0)
+        sweep += 2.0 * M_PI;
+    // About one point every two pixels of arc.
+    const int steps = std::clamp(static_cast<int>(sweep * std::max(a, b) / 2.0), 8, 2000);
+    QVector<QPoint> points;
+    points.reserve(steps + 1);
+    for (int i = 0; i <= steps; ++i) {
+        const double phi = start + sweep * i / steps;
+        points.append(
+            QPoint(num::Round(cx + a * std::cos(phi)), num::Round(cy - b * std::sin(phi))));
+    }
+    return points;
+}
+
+QImage* RasterImageOf(TCanvas& canvas) {
+    QPaintDevice* device = canvas.Device();
+    return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+}
+
+} // namespace
+
+void TBaseReport::Arc(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                      double y4) {
+    if (!CanDraw()) return;
+    Canvas().Polyline(ArcPoints(CreateRect(x1, y1, x2, y2), XUnitsToDevice(x3), YUnitsToDevice(y3),
+                                XUnitsToDevice(x4), YUnitsToDevice(y4)));
+}
+
+void TBaseReport::Chord(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                        double y4) {
+    if (!CanDraw()) return;
+    Canvas().Polygon(ArcPoints(CreateRect(x1, y1, x2, y2), XUnitsToDevice(x3), YUnitsToDevice(y3),
+                               XUnitsToDevice(x4), YUnitsToDevice(y4)));
+}
+
+void TBaseReport::Pie(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                      double y4) {
+    if (!CanDraw()) return;
+    const TRect box = CreateRect(x1, y1, x2, y2);
+    QVector<QPoint> points = ArcPoints(box, XUnitsToDevice(x3), YUnitsToDevice(y3),
+                                       XUnitsToDevice(x4), YUnitsToDevice(y4));
+    points.append(QPoint((box.Left + box.Right - 1) / 2, (box.Top + box.Bottom - 1) / 2));
+    Canvas().Polygon(points);
+}
+
+void TBaseReport::Polyline(const QVector<QPoint>& points) {
+    if (!CanDraw()) return;
+    Canvas().Polyline(points);
+}
+
+void TBaseReport::FrameRect(const TRect& rect) {
+    if (!CanDraw()) return;
+    Canvas().FrameRect(rect);
+}
+
+void TBaseReport::DrawFocusRect(const TRect& rect) {
+    if (!CanDraw()) return;
+    Canvas().DrawFocusRect(rect);
+}
+
+void TBaseReport::FloodFill(double x, double y, TColor color, TFillStyle style) {
+    if (!CanDraw()) return;
+    TCanvas& canvas = Canvas();
+    const QImage* image = RasterImageOf(canvas);
+    const int x0 = XUnitsToDevice(x), y0 = YUnitsToDevice(y);
+    if (!image || !image->valid(x0, y0)) return;
+    const QRgb key = ToQColor(color).rgb() & 0xFFFFFF;
+    auto fillable = [&](int px, int py) {
+        const bool same = (image->pixel(px, py) & 0xFFFFFF) == key;
+        return style == fsSurface ? same : !same;
+    };
+    if (!fillable(x0, y0)) return;
+    // Scan-line fill: find the spans first, then paint them with the brush.
+    const int w = image->width(), h = image->height();
+    std::vector<char> seen(static_cast<size_t>(w) * h, 0);
+    std::vector<QPoint> todo{QPoint(x0, y0)};
+    std::vector<TRect> spans;
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        if (seen[static_cast<size_t>(p.y()) * w + p.x()] || !fillable(p.x(), p.y())) continue;
+        int left = p.x(), right = p.x();
+        while (left > 0 && !seen[static_cast<size_t>(p.y()) * w + left - 1] &&
+               fillable(left - 1, p.y()))
+            --left;
+        while (right + 1 < w && !seen[static_cast<size_t>(p.y()) * w + right + 1] &&
+               fillable(right + 1, p.y()))
+            ++right;
+        for (int i = left; i <= right; ++i)
+            seen[static_cast<size_t>(p.y()) * w + i] = 1;
+        spans.push_back({left, p.y(), right + 1, p.y() + 1});
+        for (int ny : {p.y() - 1, p.y() + 1}) {
+            if (ny < 0 || ny >= h) continue;
+            for (int i = left; i <= right; ++i)
+                if (!seen[static_cast<size_t>(ny) * w + i]) todo.push_back(QPoint(i, ny));
+        }
+    }
+    for (const TRect& span : spans)
+        canvas.FillRect(span);
+}
+
+void TBaseReport::Draw(double x, double y, const TGraphic& graphic) {
+    if (!CanDraw()) return;
+    Canvas().Draw(XUnitsToDevice(x), YUnitsToDevice(y), graphic);
+}
+
+void TBaseReport::BrushCopy(const TRect& dest, const TBitmap& bitmap, const TRect& source,
+                            TColor color) {
+    if (!CanDraw() || bitmap.Empty()) return;
+    QImage part = bitmap.Image().copy(source.ToQRect()).convertToFormat(QImage::Format_RGB32);
+    const QRgb key = ToQColor(color).rgb() & 0xFFFFFF;
+    const QRgb fill = ToQColor(Canvas().Brush().Color()).rgb();
+    for (int py = 0; py < part.height(); ++py) {
+        QRgb* line = reinterpret_cast<QRgb*>(part.scanLine(py));
+        for (int px = 0; px < part.width(); ++px)
+            if ((line[px] & 0xFFFFFF) == key) line[px] = fill;
+    }
+    Canvas().StretchBlt(dest.Left, dest.Top, dest.Width(), dest.Height(), part, 0, 0, part.width(),
+                        part.height(), SRCCOPY);
+}
+
+void TBaseReport::CopyRect(const TRect& dest, TCanvas& canvas, const TRect& source) {
+    if (!CanDraw()) return;
+    const QImage* image = RasterImageOf(canvas);
+    if (!image) return;
+    Canvas().StretchBlt(dest.Left, dest.Top, dest.Width(), dest.Height(), *image, source.Left,
+                        source.Top, source.Width(), source.Height(), SRCCOPY);
+}
+
+void TBaseReport::PrintBitmap(double x, double y, double scaleX, double scaleY,
+                              const TBitmap& bitmap) {
+    if (!CanDraw() || bitmap.Empty()) return;
+    const QImage& image = bitmap.Image();
+    Canvas().StretchBlt(XUnitsToDevice(x), YUnitsToDevice(y), num::Round(image.width() * scaleX),
+                        num::Round(image.height() * scaleY), image, 0, 0, image.width(),
+                        image.height(), bitmapAndMode_ ? SRCAND : SRCCOPY);
+}
+
+void TBaseReport::InclusiveRectangle(double x1, double y1, double x2, double y2) {
+    if (!CanDraw()) return;
+    const TRect r = CreateRect(x1, y1, x2, y2);
+    Canvas().Rectangle(r.Left, r.Top, r.Right + 1, r.Bottom + 1);
 }

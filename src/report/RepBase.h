@@ -146,6 +146,10 @@ public:
     void UpdateStatus();
     // The status line StatusFormat stands for now.
     QString StatusLine() const;
+    // The device, driver and port names the status line and stream macros show.
+    const QString& StatusDevice() const { return statusDevice_; }
+    const QString& StatusDriver() const { return statusDriver_; }
+    const QString& StatusPort() const { return statusPort_; }
 
     // Re-reads resolution and unprintable strips from the printer and re-applies the margins.
     void UpdateDeviceMetrics();
@@ -220,6 +224,45 @@ public:
     double AscentHeight() const { return ascent_ * unitsFactor_; }
     double DescentHeight() const { return descent_ * unitsFactor_; }
 
+    // ---- Further canvas mirrors (drawn on Canvas(); the recorder records them) ----
+    // Elliptic arc in the box (x1, y1)-(x2, y2), counter-clockwise from the ray through
+    // (x3, y3) to the ray through (x4, y4); the chord closes it with a line, the pie with two
+    // radii to the centre.
+    virtual void Arc(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                     double y4);
+    virtual void Chord(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                       double y4);
+    virtual void Pie(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                     double y4);
+    // Device points joined by the pen.
+    virtual void Polyline(const QVector<QPoint>& points);
+    // A device rectangle outlined with the brush, one pixel wide.
+    virtual void FrameRect(const TRect& rect);
+    virtual void DrawFocusRect(const TRect& rect);
+    // Fills with the brush from (x, y): the area of Color (fsSurface) or up to Color (fsBorder).
+    // Only raster devices can be read back, so printers ignore it.
+    virtual void FloodFill(double x, double y, TColor color, TFillStyle style);
+    // The graphic at its own pixel size with its top-left at (x, y).
+    virtual void Draw(double x, double y, const TGraphic& graphic);
+    // The source part of the bitmap into the device rectangle Dest, pixels of Color replaced by
+    // the brush colour.
+    virtual void BrushCopy(const TRect& dest, const TBitmap& bitmap, const TRect& source,
+                           TColor color);
+    // The source part of another (raster) canvas into the device rectangle Dest.
+    virtual void CopyRect(const TRect& dest, TCanvas& canvas, const TRect& source);
+    // The bitmap at (x, y), its width times ScaleX and height times ScaleY device pixels.
+    virtual void PrintBitmap(double x, double y, double scaleX, double scaleY,
+                             const TBitmap& bitmap);
+    // A rectangle whose outline includes its right and bottom edge.
+    virtual void InclusiveRectangle(double x1, double y1, double x2, double y2);
+
+    // ---- Output permission ----
+    // Restricts the following drawing calls to the screen preview, to the printer, or to both.
+    virtual void AllowPreviewOnly() { outputPermission_ = opPreviewOnly; }
+    virtual void AllowPrinterOnly() { outputPermission_ = opPrinterOnly; }
+    virtual void AllowAll() { outputPermission_ = opAll; }
+    TOutputPermission OutputPermission() const { return outputPermission_; }
+
     // ---- Clip regions ----
     virtual void PushClipRect(double x1, double y1, double x2, double y2);
     virtual void PushClipEllipse(double x1, double y1, double x2, double y2);
@@ -275,6 +318,10 @@ protected:
     void NoteStartTime() { startTime_ = QDateTime::currentDateTime(); }
     bool BitmapAndMode() const { return bitmapAndMode_; }
     void SetBitmapAndMode(bool v) { bitmapAndMode_ = v; }
+    // Replaces the whole font description (players restore recorded fonts with it).
+    void SetFontDesc(const TReportFontDesc& desc);
+    // Sets the line metrics directly, in inches.
+    void SetLineMetrics(double ascent, double descent, double lineHeight);
 
     // A device font: made once per description and job, kept most recent first.
     struct TDeviceFont {
@@ -344,6 +391,7 @@ private:
     int pageTotal_ = 9999;
     QDateTime startTime_;
     bool bitmapAndMode_ = false;
+    TOutputPermission outputPermission_ = opAll;
 
     TReportFontDesc font_;
     bool fontChanged_ = true;

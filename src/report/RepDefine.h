@@ -29,6 +29,22 @@ Q_ENUM_NS(TAccuracyMethod)
 enum TStreamMode { smMemory, smFile, smUser, smTempFile };
 Q_ENUM_NS(TStreamMode)
 
+// How the preview's margin around the page follows the zoom.
+enum TMarginMethod { mmScaled, mmFixed };
+Q_ENUM_NS(TMarginMethod)
+
+// Rulers along the preview page's top (horizontal) and left (vertical) edges.
+enum TRulerType { rtNone, rtHorizCm, rtVertCm, rtBothCm, rtHorizIn, rtVertIn, rtBothIn };
+Q_ENUM_NS(TRulerType)
+
+// Flood fill: fill the area of one colour, or up to a border colour.
+enum TFillStyle { fsSurface, fsBorder };
+Q_ENUM_NS(TFillStyle)
+
+// Which outputs the drawing calls reach: the screen preview, the printer, or both.
+enum TOutputPermission { opAll, opPreviewOnly, opPrinterOnly };
+Q_ENUM_NS(TOutputPermission)
+
 } // namespace Rep
 using namespace Rep;
 
@@ -57,6 +73,18 @@ inline const QString DeviceAlreadyPrinting =
 inline const QString NoDevMode =
     QStringLiteral("Invalid operation.  Device has no DevMode structure");
 inline const QString InvalidPrinter = QStringLiteral("Invalid Printer");
+inline const QString UnexpectedCode = QStringLiteral("Unexpected code found in report file.");
+inline const QString UserStreamMissing = QStringLiteral("StreamMode is smUser but Stream is nil");
+inline const QString StreamInitError = QStringLiteral("Error initializing stream ");
+inline const QString RecorderOwnerNotForm =
+    QStringLiteral("TReportRecorder.Owner must be a TForm if no printers are defined.");
+inline const QString CopyRectInFileMode = QStringLiteral("CopyRect() not supported in file mode.");
+inline const QString ScrollBoxMissing =
+    QStringLiteral("ScrollBox must be assigned for StreamPreview component");
+inline const QString MonochromeRefused = QStringLiteral(
+    "Monochrome not allowed while shadows are in effect.\nChange ShadowDepth to 0 first");
+inline const QString ShadowsRefused = QStringLiteral(
+    "Shadows not allowed while monochrome in effect.\nChange Monochrome to false first");
 } // namespace RepMsg
 
 // The font a report draws text with, described independently of any device.
