@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         TickClock::Set(100000);
         form = std::make_unique<TComponent>();
-        panel = new TGBasePanel(form.get());
+        panel = MakePanel(form.get());
         panel->SetBounds(0, 0, 336, 192);
         panel->SetShape(lsRectangle);
         panel->LabelChangedEvent = [this](QObject*) { ++changes; };
@@ -43,6 +43,8 @@ protected:
         form.reset();
         TickClock::Set(std::nullopt);
     }
+    // The kind of panel under test.
+    virtual TGBasePanel* MakePanel(TComponentBase* owner) { return new TGBasePanel(owner); }
 
     TBoxObject* AddBox(int l, int t, int w, int h) {
         auto* o = new TBoxObject(form.get());

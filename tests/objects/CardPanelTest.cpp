@@ -1,4 +1,5 @@
 // The card panel: tools that make objects, the card's text object and its personal information.
+#include "design/DesignFixture.h"
 #include "objects/Gbclabel.h"
 #include "objects/Gbcpanel.h"
 #include "objects/Gbcshape.h"
@@ -15,29 +16,21 @@
 
 namespace {
 
-class CardPanelTest : public ::testing::Test {
+class CardPanelTest : public DesignFixture {
 protected:
-    void SetUp() override {
-        TickClock::Set(5000);
-        form = std::make_unique<TComponent>();
-        panel = new TGBusinessCardPanel(form.get());
-        panel->SetBounds(0, 0, 336, 192);
-        panel->DroppedObjectEvent = [this](const TRect& r) { dropped.push_back(r); };
-        panel->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
-        panel->ClearSelection();
+    TGBasePanel* MakePanel(TComponentBase* owner) override {
+        card = new TGBusinessCardPanel(owner);
+        card->DroppedObjectEvent = [this](const TRect& r) { dropped.push_back(r); };
+        return card;
     }
     void TearDown() override {
-        delete panel;
-        form.reset();
+        DesignFixture::TearDown();
         Screen::SetCursor(crDefault);
-        TickClock::Set(std::nullopt);
     }
     void DragTool(int x1, int y1, int x2, int y2) {
-        QWindow* w = panel->windowHandle();
-        QTest::mousePress(w, Qt::LeftButton, {}, QPoint(x1, y1));
-        QTest::mouseMove(w, QPoint(x2, y2));
-        QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(x2, y2));
+        Press(x1, y1);
+        Move(x2, y2);
+        Release(x2, y2);
         QCoreApplication::processEvents();
     }
     template <class T>
@@ -48,8 +41,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<TComponent> form;
-    TGBusinessCardPanel* panel = nullptr;
+    TGBusinessCardPanel* card = nullptr;
     std::vector<TRect> dropped;
 };
 
@@ -62,7 +54,7 @@ TEST_F(CardPanelTest, BoxToolsMakeCardShapesOfTheirKind) {
         {psRoundRectangle, TGLabelShapes::stRoundRect}};
     int y = 10;
     for (const auto& [state, shape] : tools) {
-        panel->SetPanelState(state);
+        card->SetPanelState(state);
         EXPECT_FALSE(panel->Pointing());
         DragTool(20, y, 120, y + 40);
         const QList<TBCShapes*> shapes = ObjectsOf<TBCShapes>();
@@ -76,7 +68,7 @@ TEST_F(CardPanelTest, BoxToolsMakeCardShapesOfTheirKind) {
 }
 
 TEST_F(CardPanelTest, SmallToolRectanglesAreEnlarged) {
-    panel->SetPanelState(psRectangle);
+    card->SetPanelState(psRectangle);
     DragTool(30, 30, 40, 35); // 10 x 5
     const QList<TBCShapes*> shapes = ObjectsOf<TBCShapes>();
     ASSERT_EQ(shapes.size(), 1);
@@ -86,16 +78,16 @@ TEST_F(CardPanelTest, SmallToolRectanglesAreEnlarged) {
 }
 
 TEST_F(CardPanelTest, ToolStateSetsPointingAndTheScreenCursor) {
-    panel->SetPanelState(psEllipse);
+    card->SetPanelState(psEllipse);
     EXPECT_EQ(Screen::Cursor(), crDrag);
     EXPECT_FALSE(panel->Pointing());
-    panel->SetPanelState(psPointing);
+    card->SetPanelState(psPointing);
     EXPECT_EQ(Screen::Cursor(), crDefault);
     EXPECT_TRUE(panel->Pointing());
 }
 
 TEST_F(CardPanelTest, CardShapesHaveNoBackgroundPattern) {
-    panel->SetPanelState(psRectangle);
+    card->SetPanelState(psRectangle);
     DragTool(20, 20, 120, 60);
     TBCShapes* s = ObjectsOf<TBCShapes>().value(0);
     ASSERT_NE(s, nullptr);
@@ -104,9 +96,9 @@ TEST_F(CardPanelTest, CardShapesHaveNoBackgroundPattern) {
 }
 
 TEST_F(CardPanelTest, TextToolOffersOnlyTheFilledInFieldsNameFirst) {
-    panel->PersonalInfo[9] = "555-0199";   // Fax
-    panel->PersonalInfo[0] = "Ada Lovelace"; // Name
-    panel->SetPanelState(psLabel);
+    card->PersonalInfo[9] = "555-0199";   // Fax
+    card->PersonalInfo[0] = "Ada Lovelace"; // Name
+    card->SetPanelState(psLabel);
     ScriptedDialogs dialogs;
     QStringList offered;
     bool enabled = false;
@@ -130,7 +122,7 @@ TEST_F(CardPanelTest, TextToolOffersOnlyTheFilledInFieldsNameFirst) {
 }
 
 TEST_F(CardPanelTest, TextDialogWithNoPersonalInformationHasADisabledDropDown) {
-    panel->SetPanelState(psLabel);
+    card->SetPanelState(psLabel);
     ScriptedDialogs dialogs;
     bool enabled = true;
     dialogs.modalAnswers.push_back([&](QDialog& d) {
@@ -151,7 +143,7 @@ TEST_F(CardPanelTest, PersonalInformationMenuShowsTodaysValuesAndLeavesTheText) 
     panel->PlaceNewObject(label, {20, 20, 120, 50});
     ASSERT_EQ(label->ObjectMenu->actions().value(0)->menu(), label->PersonalInfoMenu);
     EXPECT_TRUE(label->ObjectMenu->actions().value(1)->isSeparator());
-    panel->PersonalInfo[1] = "Analytical Engines Ltd";
+    card->PersonalInfo[1] = "Analytical Engines Ltd";
     PopupMenuAt(label->ObjectMenu, QPoint(0, 0));
     label->ObjectMenu->hide();
     const QList<QAction*> entries = label->PersonalInfoMenu->actions();
