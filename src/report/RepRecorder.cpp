@@ -486,6 +486,17 @@ void TReportRecorder::SetOrientation(TOrientation v) {
 
 // ---- Drawing calls ----
 
+void TReportRecorder::RecordPoints(uint8_t code, std::initializer_list<QPointF> points,
+                                   std::initializer_list<double> lengths) {
+    TStreamBytes c;
+    c.Byte(code);
+    for (const QPointF& p : points)
+        c.Point(InchX(p.x()), InchY(p.y()));
+    for (double length : lengths)
+        c.Single(length);
+    Record(c);
+}
+
 TStreamBytes& TReportRecorder::DeviceRect(TStreamBytes& out, const TRect& r) const {
     return out.Point(DeviceInchX(r.Left), DeviceInchY(r.Top))
         .Point(DeviceInchX(r.Right), DeviceInchY(r.Bottom));
@@ -501,47 +512,28 @@ TStreamBytes& TReportRecorder::DevicePoints(TStreamBytes& out, const QVector<QPo
 }
 
 void TReportRecorder::Rectangle(double x1, double y1, double x2, double y2) {
-    if (!CanDraw()) return;
-    Record(TStreamBytes()
-               .Byte(RepCode::Rectangle)
-               .Point(InchX(x1), InchY(y1))
-               .Point(InchX(x2), InchY(y2)));
+    if (CanDraw()) RecordPoints(RepCode::Rectangle, {{x1, y1}, {x2, y2}});
 }
 
 void TReportRecorder::InclusiveRectangle(double x1, double y1, double x2, double y2) {
-    if (!CanDraw()) return;
-    Record(TStreamBytes()
-               .Byte(RepCode::InclusiveRectangle)
-               .Point(InchX(x1), InchY(y1))
-               .Point(InchX(x2), InchY(y2)));
+    if (CanDraw()) RecordPoints(RepCode::InclusiveRectangle, {{x1, y1}, {x2, y2}});
 }
 
 void TReportRecorder::Ellipse(double x1, double y1, double x2, double y2) {
-    if (!CanDraw()) return;
-    Record(TStreamBytes()
-               .Byte(RepCode::Ellipse)
-               .Point(InchX(x1), InchY(y1))
-               .Point(InchX(x2), InchY(y2)));
+    if (CanDraw()) RecordPoints(RepCode::Ellipse, {{x1, y1}, {x2, y2}});
 }
 
 void TReportRecorder::RoundRect(double x1, double y1, double x2, double y2, double w, double h) {
-    if (!CanDraw()) return;
-    Record(TStreamBytes()
-               .Byte(RepCode::RoundRect)
-               .Point(InchX(x1), InchY(y1))
-               .Point(InchX(x2), InchY(y2))
-               .Single(InchLength(w))
-               .Single(InchLength(h)));
+    if (CanDraw())
+        RecordPoints(RepCode::RoundRect, {{x1, y1}, {x2, y2}}, {InchLength(w), InchLength(h)});
 }
 
 void TReportRecorder::MoveTo(double x, double y) {
-    if (!CanDraw()) return;
-    Record(TStreamBytes().Byte(RepCode::MoveTo).Point(InchX(x), InchY(y)));
+    if (CanDraw()) RecordPoints(RepCode::MoveTo, {{x, y}});
 }
 
 void TReportRecorder::LineTo(double x, double y) {
-    if (!CanDraw()) return;
-    Record(TStreamBytes().Byte(RepCode::LineTo).Point(InchX(x), InchY(y)));
+    if (CanDraw()) RecordPoints(RepCode::LineTo, {{x, y}});
 }
 
 void TReportRecorder::Polygon(const QVector<QPoint>& points) {
@@ -563,22 +555,19 @@ void TReportRecorder::Polyline(const QVector<QPoint>& points) {
 void TReportRecorder::FillRect(const TRect& rect) {
     if (!CanDraw()) return;
     TStreamBytes c;
-    DeviceRect(c.Byte(RepCode::FillRect), rect);
-    Record(c);
+    Record(DeviceRect(c.Byte(RepCode::FillRect), rect));
 }
 
 void TReportRecorder::FrameRect(const TRect& rect) {
     if (!CanDraw()) return;
     TStreamBytes c;
-    DeviceRect(c.Byte(RepCode::FrameRect), rect);
-    Record(c);
+    Record(DeviceRect(c.Byte(RepCode::FrameRect), rect));
 }
 
 void TReportRecorder::DrawFocusRect(const TRect& rect) {
     if (!CanDraw()) return;
     TStreamBytes c;
-    DeviceRect(c.Byte(RepCode::FocusRect), rect);
-    Record(c);
+    Record(DeviceRect(c.Byte(RepCode::FocusRect), rect));
 }
 
 void TReportRecorder::DrawBitmapRect(double x1, double y1, double x2, double y2,
@@ -641,35 +630,17 @@ void TReportRecorder::FloodFill(double x, double y, TColor color, TFillStyle sty
 
 void TReportRecorder::Arc(double x1, double y1, double x2, double y2, double x3, double y3,
                           double x4, double y4) {
-    if (!CanDraw()) return;
-    Record(TStreamBytes()
-               .Byte(RepCode::Arc)
-               .Point(InchX(x1), InchY(y1))
-               .Point(InchX(x2), InchY(y2))
-               .Point(InchX(x3), InchY(y3))
-               .Point(InchX(x4), InchY(y4)));
+    if (CanDraw()) RecordPoints(RepCode::Arc, {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}});
 }
 
 void TReportRecorder::Chord(double x1, double y1, double x2, double y2, double x3, double y3,
                             double x4, double y4) {
-    if (!CanDraw()) return;
-    Record(TStreamBytes()
-               .Byte(RepCode::Chord)
-               .Point(InchX(x1), InchY(y1))
-               .Point(InchX(x2), InchY(y2))
-               .Point(InchX(x3), InchY(y3))
-               .Point(InchX(x4), InchY(y4)));
+    if (CanDraw()) RecordPoints(RepCode::Chord, {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}});
 }
 
 void TReportRecorder::Pie(double x1, double y1, double x2, double y2, double x3, double y3,
                           double x4, double y4) {
-    if (!CanDraw()) return;
-    Record(TStreamBytes()
-               .Byte(RepCode::Pie)
-               .Point(InchX(x1), InchY(y1))
-               .Point(InchX(x2), InchY(y2))
-               .Point(InchX(x3), InchY(y3))
-               .Point(InchX(x4), InchY(y4)));
+    if (CanDraw()) RecordPoints(RepCode::Pie, {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}});
 }
 
 void TReportRecorder::TextRect(const TRect& rect, double x, double y, const QString& text) {
@@ -721,30 +692,18 @@ void TReportRecorder::AllowAll() {
 // ---- Clip regions: recorded, not kept ----
 
 void TReportRecorder::PushClipRect(double x1, double y1, double x2, double y2) {
-    if (!CanDraw()) return;
-    Record(TStreamBytes()
-               .Byte(RepCode::PushClipRect)
-               .Point(InchX(x1), InchY(y1))
-               .Point(InchX(x2), InchY(y2)));
+    if (CanDraw()) RecordPoints(RepCode::PushClipRect, {{x1, y1}, {x2, y2}});
 }
 
 void TReportRecorder::PushClipEllipse(double x1, double y1, double x2, double y2) {
-    if (!CanDraw()) return;
-    Record(TStreamBytes()
-               .Byte(RepCode::PushClipEllipse)
-               .Point(InchX(x1), InchY(y1))
-               .Point(InchX(x2), InchY(y2)));
+    if (CanDraw()) RecordPoints(RepCode::PushClipEllipse, {{x1, y1}, {x2, y2}});
 }
 
 void TReportRecorder::PushClipRoundRect(double x1, double y1, double x2, double y2, double w,
                                         double h) {
-    if (!CanDraw()) return;
-    Record(TStreamBytes()
-               .Byte(RepCode::PushClipRoundRect)
-               .Point(InchX(x1), InchY(y1))
-               .Point(InchX(x2), InchY(y2))
-               .Single(InchLength(w))
-               .Single(InchLength(h)));
+    if (CanDraw())
+        RecordPoints(RepCode::PushClipRoundRect, {{x1, y1}, {x2, y2}},
+                     {InchLength(w), InchLength(h)});
 }
 
 void TReportRecorder::PushClipPolygon(const QVector<QPoint>& points, int count) {
@@ -756,16 +715,13 @@ void TReportRecorder::PushClipPolygon(const QVector<QPoint>& points, int count) 
 }
 
 void TReportRecorder::SelectClipRegion() {
-    if (!CanDraw()) return;
-    Record(TStreamBytes().Byte(RepCode::SelectClipRegion));
+    if (CanDraw()) Record(TStreamBytes().Byte(RepCode::SelectClipRegion));
 }
 
 void TReportRecorder::ClearClipRegion() {
-    if (!CanDraw()) return;
-    Record(TStreamBytes().Byte(RepCode::ClearClipRegion));
+    if (CanDraw()) Record(TStreamBytes().Byte(RepCode::ClearClipRegion));
 }
 
 void TReportRecorder::PopClipRegion() {
-    if (!CanDraw()) return;
-    Record(TStreamBytes().Byte(RepCode::PopClipRegion));
+    if (CanDraw()) Record(TStreamBytes().Byte(RepCode::PopClipRegion));
 }

@@ -10,6 +10,8 @@
 
 #include <QIODevice>
 #include <QImage>
+#include <QPointF>
+#include <initializer_list>
 #include <memory>
 
 class TReportRecorder : public TBaseReport {
@@ -130,6 +132,9 @@ private:
     double DeviceInchX(int d) const { return XDeviceToUnits(d) / UnitsFactor() + OriginX(); }
     double DeviceInchY(int d) const { return YDeviceToUnits(d) / UnitsFactor() + OriginY(); }
     TStreamBytes& DeviceRect(TStreamBytes& out, const TRect& r) const;
+    // A command of points (in units), followed by lengths in inches.
+    void RecordPoints(uint8_t code, std::initializer_list<QPointF> points,
+                      std::initializer_list<double> lengths = {});
     TStreamBytes& DevicePoints(TStreamBytes& out, const QVector<QPoint>& points, int count) const;
 
     TAccuracyMethod accuracyMethod_ = amAppearance;

@@ -295,20 +295,14 @@ class StreamPrinterOnPdf : public PdfPrinterTest {};
 
 TEST_F(StreamPrinterOnPdf, PrintsTheRecordedPages) {
     QBuffer buffer;
-    {
-        TReportRecorder recorder;
-        recorder.SetStreamMode(smUser);
-        recorder.SetStream(&buffer);
-        recorder.OnPrint = [&](QObject*) {
-            recorder.SetBrush(clBlack, bsSolid, nullptr);
-            recorder.Rectangle(1, 1, 1.5, 1.5);
-            recorder.NewPage();
-            recorder.SetFont(QStringLiteral("Arial"), 12);
-            recorder.TextRect(recorder.CreateRect(2, 2, 4, 2.5), 2, 2, QStringLiteral("Page two"));
-            recorder.Rectangle(3, 3, 3.5, 3.5);
-        };
-        recorder.Execute();
-    }
+    buffer.setData(RecordJob([](TReportRecorder& r) {
+        r.SetBrush(clBlack, bsSolid, nullptr);
+        r.Rectangle(1, 1, 1.5, 1.5);
+        r.NewPage();
+        r.SetFont(QStringLiteral("Arial"), 12);
+        r.TextRect(r.CreateRect(2, 2, 4, 2.5), 2, 2, QStringLiteral("Page two"));
+        r.Rectangle(3, 3, 3.5, 3.5);
+    }));
     TStreamPrinter printer;
     printer.SetStreamMode(smUser);
     printer.SetStream(&buffer);

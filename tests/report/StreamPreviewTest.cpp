@@ -72,16 +72,14 @@ TEST_F(StreamPreview, LetterPageAt130PercentWithShadowAndMargin) {
     EXPECT_EQ(p.preview.PageBitmap(), first);
 }
 
-TEST_F(StreamPreview, DrawingLandsWhereTheConversionSays) {
-    PreviewOnStream p(RecordJob([](TReportRecorder& r) { DrawSamplePage(r); }), 130);
-    p.preview.Start();
-    const QImage& img = p.preview.PageBitmap();
-    // At 130 % on 96 pixels per inch an inch is 124.8 pixels: (0.75, 0.5) is pixel (94, 62).
+// The sample page's pixels at 130 % on 96 pixels per inch, where an inch is 124.8 pixels.
+static void ExpectSamplePagePixels(const QImage& img) {
+    // Rectangle (0.75, 0.5)-(4.25, 2.5): (94, 62) to 530 and 312, those left out.
     EXPECT_EQ(PixelAt(img, 94, 62), clBlack);
     EXPECT_EQ(PixelAt(img, 93, 62), clWhite);
     EXPECT_EQ(PixelAt(img, 94, 61), clWhite);
     EXPECT_EQ(PixelAt(img, 95, 63), clRed);
-    EXPECT_EQ(PixelAt(img, 529, 311), clBlack); // right and bottom edges: 530 and 312 left out
+    EXPECT_EQ(PixelAt(img, 529, 311), clBlack);
     EXPECT_EQ(PixelAt(img, 530, 311), clWhite);
     EXPECT_EQ(PixelAt(img, 529, 312), clWhite);
     // Ellipse (5, 0.5)-(6, 1.5): pixels 624..749 by 62..187.
@@ -100,6 +98,12 @@ TEST_F(StreamPreview, DrawingLandsWhereTheConversionSays) {
     EXPECT_GE(text.top(), 374);
     EXPECT_LE(text.top(), 374 + 12);
     EXPECT_NEAR(text.height(), 0.716 * 20 / 72.0 * 124.8, 3); // Arial's capital height
+}
+
+TEST_F(StreamPreview, DrawingLandsWhereTheConversionSays) {
+    PreviewOnStream p(RecordJob([](TReportRecorder& r) { DrawSamplePage(r); }), 130);
+    p.preview.Start();
+    ExpectSamplePagePixels(p.preview.PageBitmap());
 }
 
 TEST_F(StreamPreview, ZoomSteps) {
@@ -263,27 +267,11 @@ class StreamPreviewOfPrinterRecording : public PdfPrinterTest {};
 
 TEST_F(StreamPreviewOfPrinterRecording, SamePixelsAsAScreenRecording) {
     // Recorded at the PDF printer's 600 pixels per inch, shown at 130 % on the screen.
-    QBuffer buffer;
-    TReportRecorder recorder;
-    recorder.SetStreamMode(smUser);
-    recorder.SetStream(&buffer);
-    recorder.OnPrint = [&](QObject*) { DrawSamplePage(recorder); };
-    recorder.Execute();
-    QScrollArea box;
-    box.resize(608, 383);
-    TStreamPreview preview;
-    preview.SetScrollBox(&box);
-    preview.SetStreamMode(smUser);
-    preview.SetStream(&buffer);
-    preview.SetZoomFactor(130);
-    preview.Start();
-    const QImage& img = preview.PageBitmap();
-    EXPECT_EQ(PixelAt(img, 94, 62), clBlack);
-    EXPECT_EQ(PixelAt(img, 95, 63), clRed);
-    EXPECT_EQ(PixelAt(img, 529, 311), clBlack);
-    EXPECT_EQ(PixelAt(img, 686, 125), clBlue);
-    EXPECT_EQ(PixelAt(img, 624, 374), clLime);
-    EXPECT_EQ(PixelAt(img, 748, 498), clLime);
-    const QRect text = DarkBox(img, QRect(80, 360, 450, 80));
-    EXPECT_NEAR(text.left(), 94, 4);
+    PreviewOnStream p(RecordJob([](TReportRecorder& r) {
+                          EXPECT_EQ(r.ResolutionX(), 600);
+                          DrawSamplePage(r);
+                      }),
+                      130);
+    p.preview.Start();
+    ExpectSamplePagePixels(p.preview.PageBitmap());
 }

@@ -589,21 +589,19 @@ TEST_F(StreamRecorder, Refusals) {
 class StreamRecorderOnPdf : public PdfPrinterTest {};
 
 TEST_F(StreamRecorderOnPdf, JobHeaderTellsThePrinter) {
-    QBuffer buffer;
-    TReportRecorder r; // with a printer the owner needs no form
-    r.SetStreamMode(smUser);
-    r.SetStream(&buffer);
     int resolution = 0;
-    r.OnPrint = [&](QObject*) { resolution = r.ResolutionX(); };
-    r.Execute();
+    double pageWidth = 0;
+    const QByteArray s = RecordJob([&](TReportRecorder& r) {
+        resolution = r.ResolutionX();
+        pageWidth = r.PageWidth();
+    });
     EXPECT_EQ(resolution, 600);
-    const QByteArray s = buffer.data();
     const TDevMode* dm = OutputDevice().DevMode();
     ASSERT_NE(dm, nullptr);
     float width;
     const quint32 bits = qFromLittleEndian<quint32>(s.constData() + 7);
     std::memcpy(&width, &bits, 4);
-    EXPECT_FLOAT_EQ(width, static_cast<float>(r.PageWidth()));
+    EXPECT_FLOAT_EQ(width, static_cast<float>(pageWidth));
     EXPECT_EQ(WordAt(s, 32), dm->dmDefaultSource);
     EXPECT_EQ(WordAt(s, 36), dm->dmCopies);
     EXPECT_EQ(WordAt(s, 38), dm->dmPaperSize);
