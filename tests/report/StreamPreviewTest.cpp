@@ -3,6 +3,8 @@
 #include "toolkit/ImageControl.h"
 #include "toolkit/Pictures.h"
 
+#include <QCoreApplication>
+#include <QMetaProperty>
 #include <QScrollBar>
 
 namespace {
@@ -274,4 +276,50 @@ TEST_F(StreamPreviewOfPrinterRecording, SamePixelsAsAScreenRecording) {
                       130);
     p.preview.Start();
     ExpectSamplePagePixels(p.preview.PageBitmap());
+}
+
+TEST_F(StreamPreview, ScrollPositionsSurviveARedraw) {
+    PreviewOnStream p(RecordJob([](TReportRecorder&) {}), 130);
+    p.box.show();
+    p.preview.Start();
+    QCoreApplication::processEvents();
+    QScrollBar* h = p.box.horizontalScrollBar();
+    QScrollBar* v = p.box.verticalScrollBar();
+    EXPECT_EQ(h->maximum(), 1106 - p.box.viewport()->width());
+    EXPECT_EQ(v->maximum(), 1418 - p.box.viewport()->height());
+    h->setValue(100);
+    v->setValue(300);
+    p.preview.RedrawPage();
+    EXPECT_EQ(h->value(), 100);
+    EXPECT_EQ(v->value(), 300);
+}
+
+TEST(StreamComponents, PublishedPropertiesAndDefaults) {
+    auto names = [](const QMetaObject& meta) {
+        QStringList list;
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+            list << QString::fromLatin1(meta.property(i).name());
+        return list;
+    };
+    EXPECT_EQ(names(TReportRecorder::staticMetaObject),
+              (QStringList{"AccuracyMethod", "FileName", "StreamMode"}));
+    EXPECT_EQ(names(TStreamPrinter::staticMetaObject), (QStringList{"FileName", "StreamMode"}));
+    EXPECT_EQ(names(TStreamPreview::staticMetaObject),
+              (QStringList{"ScrollBox", "ZoomFactor", "ZoomInc", "Monochrome", "MarginMethod",
+                           "MarginPercent", "RulerType", "GridPen", "GridHoriz", "GridVert",
+                           "ShadowDepth", "PagesWide", "PagesHigh", "PageInc"}));
+    TReportRecorder recorder;
+    EXPECT_EQ(recorder.StreamMode(), smMemory);
+    EXPECT_EQ(recorder.AccuracyMethod(), amAppearance);
+    TStreamPreview preview;
+    EXPECT_EQ(preview.StreamMode(), smMemory);
+    EXPECT_EQ(preview.ZoomFactor(), 100);
+    EXPECT_EQ(preview.ZoomInc(), 10);
+    EXPECT_EQ(preview.MarginMethod(), mmFixed);
+    EXPECT_EQ(preview.MarginPercent(), 0);
+    EXPECT_EQ(preview.RulerType(), rtNone);
+    EXPECT_EQ(preview.ShadowDepth(), 0);
+    EXPECT_FALSE(preview.Monochrome());
+    EXPECT_EQ(preview.OutputKind(), okPreview);
+    EXPECT_EQ(recorder.OutputKind(), okRecorder);
 }

@@ -85,10 +85,14 @@ class StreamRecorder : public NoPrinterTest {};
 
 TEST_F(StreamRecorder, OnePageJobByteForByte) {
     float testWidth = 0;
+    QString status;
     const QByteArray stream = RecordJob([&](TReportRecorder& r) {
         testWidth = static_cast<float>(r.TextWidth(FontTestString));
         EXPECT_GT(testWidth, 3.0f); // Arial 10 points: several inches
+        r.SetStatusFormat(QStringLiteral("%d|%r|%t"));
+        status = r.StatusLine();
     });
+    EXPECT_EQ(status, QStringLiteral("Preview Only|Preview Only|Preview"));
     const QByteArray expected = NoPrinterJobHeader(1) + PageHeader(0, 0, 1) +
                                 FreshPageState(testWidth) + HandBytes().u8(82).b;
     EXPECT_EQ(stream.toHex(' '), expected.toHex(' '));
