@@ -323,3 +323,70 @@ TEST(StreamComponents, PublishedPropertiesAndDefaults) {
     EXPECT_EQ(preview.OutputKind(), okPreview);
     EXPECT_EQ(recorder.OutputKind(), okRecorder);
 }
+
+TEST_F(StreamPreview, EveryFigureAndPermissionPlaysBack) {
+    TBitmap lime(10, 10);
+    lime.Canvas().Brush().SetColor(clLime);
+    lime.Canvas().FillRect(TRect{0, 0, 10, 10});
+    lime.ReleaseCanvas();
+    TBitmap key(10, 10); // red with a white middle: the red becomes the brush colour
+    key.Canvas().Brush().SetColor(clRed);
+    key.Canvas().FillRect(TRect{0, 0, 10, 10});
+    key.Canvas().Brush().SetColor(clWhite);
+    key.Canvas().FillRect(TRect{4, 4, 6, 6});
+    key.ReleaseCanvas();
+    const QByteArray stream = RecordJob([&](TReportRecorder& r) {
+        r.SetPen(clBlack, psSolid, 1, pmCopy);
+        r.SetBrush(clRed, bsSolid, nullptr);
+        r.Pie(1, 1, 2, 2, 2, 1.5, 1.5, 1);   // the upper right quarter
+        r.Chord(3, 1, 4, 2, 4, 1.5, 3, 1.5); // the upper half
+        r.SetBrush(clWhite, bsClear, nullptr);
+        r.Arc(5, 1, 6, 2, 6, 1.5, 5, 1.5);
+        r.Rectangle(1, 3, 2, 4);
+        r.SetBrush(clBlue, bsSolid, nullptr);
+        r.FloodFill(1.5, 3.5, clBlack, fsBorder);
+        r.SetBrush(clWhite, bsClear, nullptr);
+        r.InclusiveRectangle(3, 3, 4, 4);
+        r.Polyline({{480, 288}, {576, 288}, {576, 384}});
+        r.SetBrush(clGreen, bsSolid, nullptr);
+        r.FrameRect(TRect{96, 480, 192, 576});
+        r.PrintBitmap(3, 5, 2, 2, lime);
+        r.Draw(5, 5, lime);
+        r.SetBrush(clYellow, bsSolid, nullptr);
+        r.BrushCopy(TRect{96, 600, 116, 620}, key, TRect{0, 0, 10, 10}, clRed);
+        r.SetBrush(clBlack, bsSolid, nullptr);
+        r.AllowPrinterOnly();
+        r.Rectangle(6, 5, 7, 6);
+        r.AllowPreviewOnly();
+        r.Rectangle(6, 7, 7, 8);
+        r.AllowAll();
+        r.SetBrush(clRed, bsSolid, nullptr);
+        r.PushClipEllipse(1, 7, 2, 8);
+        r.SelectClipRegion();
+        r.FillRect(TRect{96, 672, 192, 768});
+        r.ClearClipRegion();
+        r.PopClipRegion();
+    });
+    PreviewOnStream p(stream, 100, 0, 0);
+    p.preview.Start();
+    const QImage& img = p.preview.PageBitmap();
+    const struct {
+        const char* what;
+        int x, y;
+        TColor color;
+    } probes[] = {
+        {"pie inside", 163, 124, clRed},       {"pie outside", 125, 163, clWhite},
+        {"chord inside", 336, 120, clRed},     {"chord outside", 336, 170, clWhite},
+        {"arc top", 528, 96, clBlack},         {"arc centre", 528, 144, clWhite},
+        {"flood filled", 144, 336, clBlue},    {"flood stopped", 90, 336, clWhite},
+        {"inclusive edge", 384, 330, clBlack}, {"polyline", 530, 288, clBlack},
+        {"frame", 96, 500, clGreen},           {"frame inside", 144, 528, clWhite},
+        {"scaled bitmap", 307, 499, clLime},   {"scaled bitmap end", 308, 500, clWhite},
+        {"graphic", 489, 489, clLime},         {"graphic end", 490, 490, clWhite},
+        {"brush copy key", 98, 602, clYellow}, {"brush copy rest", 106, 610, clWhite},
+        {"printer only", 660, 520, clWhite},   {"preview only", 660, 710, clBlack},
+        {"clip inside", 144, 720, clRed},      {"clip outside", 98, 674, clWhite},
+    };
+    for (const auto& probe : probes)
+        EXPECT_EQ(PixelAt(img, probe.x, probe.y), probe.color) << probe.what;
+}
