@@ -790,21 +790,22 @@ void TStreamPrinter::PlayCursorText(uint8_t code) {
     lineY_ = y * UnitsFactor();
     switch (code) {
     case RepCode::CenterText:
-        CursorText(text, x, 1, 0.0);
+        CursorText(text, x, caCenter, 0.0);
         break;
     case RepCode::LeftText:
-        CursorText(text, x, 0, 0.0);
+        CursorText(text, x, caLeft, 0.0);
         break;
     case RepCode::RightText:
-        CursorText(text, x, 2, 0.0);
+        CursorText(text, x, caRight, 0.0);
         break;
     default:
-        CursorText(text, x, 3, ReadSingle() * UnitsFactor());
+        CursorText(text, x, caJustify, ReadSingle() * UnitsFactor());
         break;
     }
 }
 
-void TStreamPrinter::CursorText(const QString& text, double x, int alignment, double justifyWidth) {
+void TStreamPrinter::CursorText(const QString& text, double x, TCursorAlign alignment,
+                                double justifyWidth) {
     if (!CanDraw()) return;
     const TDeviceFont& font = RealiseFont();
     TFontSelection selected(*this, font);
@@ -818,15 +819,15 @@ void TStreamPrinter::CursorText(const QString& text, double x, int alignment, do
         top -= tm.tmAscent;
     const int width = canvas.TextWidth(text);
     int left = XUnitsToDevice(x);
-    if (alignment == 1) left -= width / 2;
-    if (alignment == 2) left -= width;
+    if (alignment == caCenter) left -= width / 2;
+    if (alignment == caRight) left -= width;
     const TBkMode savedMode = canvas.BkMode();
     const TColor savedColor = canvas.BkColor();
     canvas.SetBkMode(TextBKMode() == bkOpaque ? bkOpaqueMode : bkTransparentMode);
     canvas.SetBkColor(BackgroundColor());
     const QStringList words = text.split(QLatin1Char(' '));
     const int gaps = static_cast<int>(words.size()) - 1;
-    const int extra = alignment == 3 ? XUnitsToDevice(x + justifyWidth) - left - width : 0;
+    const int extra = alignment == caJustify ? XUnitsToDevice(x + justifyWidth) - left - width : 0;
     if (gaps <= 0 || extra <= 0) {
         canvas.TextOut(left, top, text);
     } else {

@@ -84,8 +84,10 @@ private:
     void PlayCommand(uint8_t code);
     void PlayFontSize();
     void PlayCursorText(uint8_t code);
-    // Text with its baseline on the current line, its left, centre or right at x (units).
-    void CursorText(const QString& text, double x, int alignment, double justifyWidth);
+    enum TCursorAlign { caLeft, caCenter, caRight, caJustify };
+    // Text on the current line with its left, centre or right at x (units), or spread from x
+    // over the width.
+    void CursorText(const QString& text, double x, TCursorAlign alignment, double justifyWidth);
     QString MacroValue(int n) const;
 
     void ReadBytes(char* data, qint64 size);

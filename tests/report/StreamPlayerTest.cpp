@@ -329,3 +329,54 @@ TEST_F(StreamPrinterOnPdf, PrintsTheRecordedPages) {
     ASSERT_EQ(PdfPageCount(PdfPath()), 1);
     EXPECT_LT(qGray(RasterisePdf(PdfPath(), 1, 50).pixel(162, 162)), 100);
 }
+
+TEST_F(StreamPlayer, TextAtTheCursorStandsOnItsLine) {
+    // Left, centred and right text on the line y = 2 inches, and "H H H" spread over 3 inches.
+    const QByteArray stream = OnePage(HandBytes()
+                                          .u8(51)
+                                          .str("Arial")
+                                          .u8(54)
+                                          .f32(20.0f / 72)
+                                          .f32(0)
+                                          .u8(24)
+                                          .f32(2)
+                                          .str("HHH")
+                                          .f32(1)
+                                          .u8(23)
+                                          .f32(2)
+                                          .str("HHH")
+                                          .f32(4)
+                                          .u8(25)
+                                          .f32(2)
+                                          .str("HHH")
+                                          .f32(7)
+                                          .u8(33)
+                                          .f32(4)
+                                          .str("H H H")
+                                          .f32(1)
+                                          .f32(3)
+                                          .b);
+    PreviewOnStream p(stream, 100, 0, 0);
+    p.preview.Start();
+    const QImage& img = p.preview.PageBitmap();
+    auto darkBox = [&](int left, int top, int right, int bottom) {
+        QRect box;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (qGray(img.pixel(x, y)) < 100) box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect left = darkBox(2, 150, 250, 250); // clear of the page frame
+    const QRect centre = darkBox(250, 150, 500, 250);
+    const QRect right = darkBox(500, 150, 800, 250);
+    for (const QRect& box : {left, centre, right}) {
+        ASSERT_FALSE(box.isNull());
+        EXPECT_NEAR(box.bottom(), 191, 1); // capitals stand on the baseline
+    }
+    EXPECT_NEAR(left.left(), 96, 4);
+    EXPECT_NEAR(centre.center().x(), 384, 3);
+    EXPECT_NEAR(right.right(), 672, 4);
+    const QRect spread = darkBox(2, 330, 800, 400);
+    EXPECT_NEAR(spread.left(), 96, 4);
+    EXPECT_NEAR(spread.right(), 384, 4);
+}
