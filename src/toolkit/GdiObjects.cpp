@@ -102,7 +102,7 @@ QFont TFont::ToQFont() const {
         const double cell = m.ascent() + m.descent();
         if (cell > 0) f.setPixelSize(std::max(1, num::Round(height_ * height_ / cell)));
     } else {
-        f.setPixelSize(-num::MulDiv(10, pixelsPerInch_, 72));
+        f.setPixelSize(num::MulDiv(10, pixelsPerInch_, 72)); // no height: 10 points
     }
     f.setBold(style_.testFlag(fsBold));
     f.setItalic(style_.testFlag(fsItalic));

@@ -14,7 +14,7 @@ TBitmap::TBitmap() = default;
 
 TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
 
-TBitmap::~TBitmap() = default;
+TBitmap::~TBitmap() { ReleaseCanvas(); } // the painter ends before the image goes
 
 TBitmap::TBitmap(const TBitmap& other) : TGraphic() { *this = other; }
 

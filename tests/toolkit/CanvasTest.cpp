@@ -1,6 +1,7 @@
 // Pixel conventions of TCanvas.
 #include "support/TestSupport.h"
 #include "toolkit/Canvas.h"
+#include "toolkit/Pictures.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -173,4 +174,21 @@ TEST(Canvas, TextCellTopLeftAtThePoint) {
     EXPECT_GE(top, 10);
     EXPECT_GE(left, 10);
     EXPECT_LE(left, 13);
+}
+
+TEST(Bitmap, FreedWhileItsCanvasIsOpen) {
+    auto bmp = std::make_unique<TBitmap>(10, 10);
+    bmp->Canvas().Brush().SetColor(clRed);
+    bmp->Canvas().FillRect({0, 0, 5, 5});
+    TBitmap copy(*bmp); // copying ends the painting too
+    EXPECT_EQ(PixelAt(copy.Image(), 4, 4), clRed);
+    bmp->Canvas().FillRect({5, 5, 10, 10});
+    bmp.reset(); // a crash here means the painter outlived its pixels
+}
+
+TEST(Font, HeightZeroMeansTenPoints) {
+    TFont f;
+    f.SetPixelsPerInch(96);
+    f.SetHeight(0);
+    EXPECT_EQ(f.ToQFont().pixelSize(), 13);
 }
