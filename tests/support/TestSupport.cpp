@@ -20,26 +20,28 @@ void ScriptedDialogs::ShowMessage(const QString& text, const QString& caption, T
     messages << text;
 }
 
-std::optional<QString> ScriptedDialogs::OpenFileName(const TFileDialogOptions& o) {
-    asked << QStringLiteral("open:%1").arg(o.Title);
-    if (fileAnswers.empty()) {
-        ADD_FAILURE() << "unexpected open dialog";
+// The next scripted file name, or none for a cancelled dialog.
+static std::optional<QString> NextFileAnswer(std::deque<std::optional<QString>>& answers,
+                                             const char* what) {
+    if (answers.empty()) {
+        ADD_FAILURE() << "unexpected " << what << " dialog";
         return std::nullopt;
     }
-    std::optional<QString> a = std::move(fileAnswers.front());
-    fileAnswers.pop_front();
-    return a;
+    const bool chosen = answers.front().has_value();
+    const QString name = chosen ? *answers.front() : QString();
+    answers.pop_front();
+    if (!chosen) return std::nullopt;
+    return name;
+}
+
+std::optional<QString> ScriptedDialogs::OpenFileName(const TFileDialogOptions& o) {
+    asked << QStringLiteral("open:%1").arg(o.Title);
+    return NextFileAnswer(fileAnswers, "open");
 }
 
 std::optional<QString> ScriptedDialogs::SaveFileName(const TFileDialogOptions& o) {
     asked << QStringLiteral("save:%1|%2").arg(o.Title, o.FileName);
-    if (fileAnswers.empty()) {
-        ADD_FAILURE() << "unexpected save dialog";
-        return std::nullopt;
-    }
-    std::optional<QString> a = std::move(fileAnswers.front());
-    fileAnswers.pop_front();
-    return a;
+    return NextFileAnswer(fileAnswers, "save");
 }
 
 bool ScriptedDialogs::ChooseFont(TFont& font) {
