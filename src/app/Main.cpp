@@ -6,6 +6,11 @@
 #include "app/Splash.h"
 #include "design/GHandle.h"
 #include "design/ObjFiler.h"
+#include "printing/Printft.h"
+#include "printing/Printlbl.h"
+#include "printing/Selectsl.h"
+#include "printing/Warnbot.h"
+#include "report/RepPrinter.h"
 #include "toolkit/AppFonts.h"
 #include "toolkit/Clock.h"
 #include "toolkit/Cursors.h"
@@ -100,6 +105,8 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent), TComponentBase(
     BuildToolBar();
     BuildCardArea();
     BuildBottomBar();
+    PrinterReport1 = new TPrinterReport(this);
+    PrinterReport1->SetName(QStringLiteral("PrinterReport1"));
     column->addWidget(ToolBar);
     column->addWidget(ScrollBox1, 1);
     column->addWidget(BottomBar);
@@ -929,17 +936,74 @@ void TMainScreen::mnuDefaultFontClick() {
 // help work. They are connected to their controls already.
 
 void TMainScreen::SetBackgroundArtButtonClick() {}
-void TMainScreen::PrintButtonClick() {}
-void TMainScreen::PreviewbuttonClick() {}
 void TMainScreen::MouseHelpButtonClick() {}
-void TMainScreen::mnuPrintClick() {}
-void TMainScreen::mnuPreviewClick() {}
-void TMainScreen::PrinterSetup1Click() {}
-void TMainScreen::PrinterFineTuning1Click() {}
-void TMainScreen::PrintOutlineTestPage1Click() {}
 void TMainScreen::PersonalInformation1Click() {}
 void TMainScreen::mnuSetorChangeBackgroundArtClick() {}
 void TMainScreen::WhatsthisClick() {}
+
+// ---------------------------------------------------------------------------------------------
+// Printing: print, preview, outline test, printer setup and fine tuning
+
+void TMainScreen::mnuPrintClick() {
+    PrintMode = true;
+    OutlineTest = false;
+    BusinessCardPanel->Previewing = false;
+    if (!DoPageSetup(this, SelectedPositions, *PrinterReport1)) return;
+    if (!CheckBottomMargin(this, *PrinterReport1, SelectedPositions, ShowBottomMarginWarning,
+                           [this] { SavePreferences(); }))
+        return;
+    DoPrint();
+}
+
+void TMainScreen::PrintButtonClick() {
+    mnuPrintClick();
+}
+
+void TMainScreen::mnuPreviewClick() {
+    PrintMode = false;
+    OutlineTest = false;
+    BusinessCardPanel->Previewing = true;
+    DoPrint();
+}
+
+void TMainScreen::PreviewbuttonClick() {
+    mnuPreviewClick();
+}
+
+void TMainScreen::PrintOutlineTestPage1Click() {
+    PrintMode = true;
+    OutlineTest = true;
+    // The dialog's copy count is the number of sheets.
+    if (PrinterReport1->ShowPrintDialog()) DoPrint();
+}
+
+void TMainScreen::PrinterSetup1Click() {
+    PrinterReport1->ShowPrinterSetupDialog();
+}
+
+void TMainScreen::PrinterFineTuning1Click() {
+    DoPrinterFineTuning(
+        this, {&TopMarginNudge, &LeftMarginNudge, &VerticalSpacingNudge, &HorizontalSpacingNudge},
+        [this] { SavePreferences(); });
+}
+
+void TMainScreen::DoPrint() {
+    TLabelPrintRun run;
+    run.CardPanel = BusinessCardPanel;
+    run.MainReport = PrinterReport1;
+    run.SelectedPositions = SelectedPositions;
+    // Each run takes the nudges as they are when it starts.
+    run.Geometry = TSheetGeometry::FromNudges(TopMarginNudge, LeftMarginNudge, VerticalSpacingNudge,
+                                              HorizontalSpacingNudge);
+    run.BackgroundFile = BackgroundArtFile;
+    run.PrintMode = PrintMode;
+    run.OutlineTest = OutlineTest;
+    run.Owner = this;
+    run.CenterForm = [](QWidget* form) { CenterForm(form); };
+    run.PreviewPlacement.Restore = [](QWidget* form) { RestorePlacement(form); };
+    run.PreviewPlacement.Save = [](QWidget* form) { SavePlacement(form); };
+    RunLabelPrinter(run);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The application and the program entry

@@ -20,6 +20,7 @@ class QPushButton;
 class QScrollArea;
 class QShortcut;
 class QToolButton;
+class TPrinterReport;
 class TSpinButton;
 
 // The kind of card panel the main window holds.
@@ -93,12 +94,18 @@ public:
     QAction* Contents1;
     QAction* About1;
 
+    // The report component of the print commands: the sheet count travels in its Copies.
+    TPrinterReport* PrinterReport1;
+
     // The "What's this?" pop-up menu most controls carry, and the control it was opened on.
     QMenu* WhatsThisMenu;
     QAction* Whatsthis;
     QWidget* WhatsThisPopupComponent = nullptr;
 
     // State.
+    // The print flags: the next run prints (or records a preview) and draws outlines only.
+    bool PrintMode = true;
+    bool OutlineTest = false;
     bool IgnoreChanges = true;
     std::array<bool, 10> SelectedPositions{};
     QString BackgroundArtFile;
@@ -172,6 +179,8 @@ public:
     void mnuSaveAsClick();
     void mnuPrintClick();
     void mnuPreviewClick();
+    // Runs the print, preview or outline test the print flags ask for.
+    void DoPrint();
     void PrinterSetup1Click();
     void PrinterFineTuning1Click();
     void PrintOutlineTestPage1Click();

@@ -195,6 +195,9 @@ TEST_F(ControlsTest, AcceleratorsPressTheirButtons) {
     Start();
     QSignalSpy print(main->PrintButton, &QPushButton::clicked);
     QSignalSpy preview(main->Previewbutton, &QPushButton::clicked);
+    // The commands' first windows (the card choice, the preview's status window) are declined.
+    dialogs.modalAnswers.push_back([](QDialog&) { return int(mrCancel); });
+    dialogs.modalAnswers.push_back([](QDialog&) { return int(mrCancel); });
     // A mnemonic presses its button the way a click does, shortly after the key.
     QTest::keyClick(main.get(), Qt::Key_P, Qt::AltModifier);
     QTest::keyClick(main.get(), Qt::Key_V, Qt::AltModifier);

@@ -1,16 +1,12 @@
-// Set-up of the print run tests, the status window's scripted answer and PDF rasterising.
+// Set-up of the print run tests and the status window's scripted answer.
 #include "PrintRunFixture.h"
 
 #include "objects/Gbcshape.h"
 #include "report/RepDevice.h"
 #include "toolkit/GdiObjects.h"
 
-#include <QFile>
-#include <QImageReader>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 
 void PrintRunFixture::SetUp() {
@@ -98,37 +94,4 @@ void PrintRunFixture::AnswerStatusWindow() {
         statusWindow = nullptr;
         return result;
     });
-}
-
-QImage RasterisePdfPage(const QString& pdf, int page, int dpi, bool gray) {
-    const QString prefix = pdf + QStringLiteral(".page");
-    QStringList args{QStringLiteral("-r"),  QString::number(dpi),         QStringLiteral("-png"),
-                     QStringLiteral("-f"),  QString::number(page),        QStringLiteral("-l"),
-                     QString::number(page), QStringLiteral("-singlefile")};
-    if (gray) args << QStringLiteral("-gray");
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), args << pdf << prefix);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) return {};
-    // A Letter page at 600 pixels per inch is larger than Qt reads by default.
-    QImageReader::setAllocationLimit(1024);
-    QImage image(prefix + QStringLiteral(".png"));
-    QFile::remove(prefix + QStringLiteral(".png"));
-    return image.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-}
-
-int PdfPages(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                       .match(QString::fromLocal8Bit(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-bool IsBlack(const QImage& image, int x, int y) {
-    return image.valid(x, y) && qGray(image.pixel(x, y)) < 64;
-}
-
-bool IsWhite(const QImage& image, int x, int y) {
-    return image.valid(x, y) && qGray(image.pixel(x, y)) > 192;
 }

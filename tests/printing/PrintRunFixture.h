@@ -2,6 +2,7 @@
 // dialogs, a probe object that notes every card it is printed on, and PDF rasterising.
 #pragma once
 
+#include "PdfPages.h"
 #include "design/GGraphc.h"
 #include "objects/Gbcpanel.h"
 #include "printing/Printlbl.h"
@@ -73,11 +74,3 @@ protected:
 private:
     QLocale savedLocale;
 };
-
-// Rasterises one page of a PDF with pdftoppm, in grey or in colour; a null image on failure.
-QImage RasterisePdfPage(const QString& pdf, int page, int dpi = 600, bool gray = true);
-// Number of pages of a PDF (pdfinfo), -1 when it cannot be read.
-int PdfPages(const QString& pdf);
-// Whether a pixel is black or white, allowing for anti-aliasing noise.
-bool IsBlack(const QImage& image, int x, int y);
-bool IsWhite(const QImage& image, int x, int y);
