@@ -1,0 +1,130 @@
+// Benchmark: a sheet of ten cards of 50 objects each through the print run: printed to a PDF by
+// prindle-print and in-process, and recorded for a preview and played at 130 %.
+#include "objects/Gbclabel.h"
+#include "objects/Gbcpanel.h"
+#include "objects/Gbcshape.h"
+#include "printing/Printlbl.h"
+#include "report/RepDevice.h"
+#include "report/RepPreview.h"
+#include "report/RepPrinter.h"
+#include "toolkit/AppFonts.h"
+#include "toolkit/GdiObjects.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A card of 25 box shapes and 25 text labels, as the drawing tools make them.
+struct TBenchCard {
+    TComponent owner;
+    TGBusinessCardPanel* panel;
+
+    TBenchCard() : panel(new TGBusinessCardPanel(&owner)) {
+        panel->SetBounds(0, 0, 336, 192);
+        const TGLabelShapes::TShapeType kinds[] = {
+            TGLabelShapes::stRectangle, TGLabelShapes::stEllipse, TGLabelShapes::stRoundRect};
+        const TColor colours[] = {clNavy, clMaroon, clTeal, clOlive, clPurple};
+        for (int i = 0; i < 25; ++i) {
+            auto* shape = new TBCShapes(&owner);
+            shape->SetShape(kinds[i % 3]);
+            shape->Loaded();
+            panel->PlaceNewObject(shape,
+                                  TRect::FromBounds(8 + (i % 5) * 64, 8 + (i / 5) * 36, 56, 28));
+            shape->Brush()->SetColor(colours[i % 5]);
+            shape->Pen()->SetWidth(1 + i % 3);
+        }
+        for (int i = 0; i < 25; ++i) {
+            auto* label = new TGBusinessCardLabel(&owner);
+            label->hide();
+            label->SetParentControl(panel);
+            label->Loaded();
+            label->SetCaption(QStringLiteral("Line %1 of the card").arg(i + 1));
+            label->Font().SetName(i % 2 ? QStringLiteral("Arial")
+                                        : QStringLiteral("Times New Roman"));
+            label->Font().SetSize(7 + i % 4);
+            panel->PlaceNewObject(
+                label, TRect::FromBounds(12 + (i % 3) * 108, 10 + (i / 3) * 20, 100, 16));
+            label->AutoSizeToText();
+        }
+        panel->ClearSelection();
+    }
+
+    TLabelPrintRun Run(bool printMode) {
+        TLabelPrintRun run;
+        run.CardPanel = panel;
+        run.SelectedPositions.fill(true);
+        run.PrintMode = printMode;
+        run.Unattended = true;
+        return run;
+    }
+};
+
+void UsePdfPrinter(const QString& file) {
+    TOutputDevice& device = OutputDevice();
+    device.SetPrinterSources(false, true);
+    device.SetPrinterIndex(0);
+    device.SetOutputFileName(file);
+}
+
+void BM_PrindlePrintSheetToPdf(benchmark::State& state) {
+    QTemporaryDir dir;
+    TBenchCard card;
+    const QString cardFile = dir.filePath(QStringLiteral("bench.PRD"));
+    card.panel->SaveToFile(cardFile);
+    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/prindle-print");
+    for (auto _ : state) {
+        QProcess p;
+        p.start(tool, {cardFile, QStringLiteral("-o"), dir.filePath(QStringLiteral("sheet.pdf"))});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+            state.SkipWithError("prindle-print did not run");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PrindlePrintSheetToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_PrintRunSheetToPdf(benchmark::State& state) {
+    QTemporaryDir dir;
+    UsePdfPrinter(dir.filePath(QStringLiteral("sheet.pdf")));
+    TBenchCard card;
+    for (auto _ : state)
+        RunLabelPrinter(card.Run(true));
+    OutputDevice().SetOutputFileName(QString());
+}
+BENCHMARK(BM_PrintRunSheetToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewRunRecordAndPlayAt130(benchmark::State& state) {
+    QTemporaryDir dir;
+    UsePdfPrinter(dir.filePath(QStringLiteral("unused.pdf")));
+    TBenchCard card;
+    TLabelPrintRun run = card.Run(false);
+    qint64 bytes = 0;
+    run.ShowPreview = [&bytes](QIODevice& stream) {
+        bytes = stream.size();
+        TPreviewForm form;
+        form.SetStream(&stream);
+        form.StreamPreview1->Start();
+        form.StreamPreview1->SetZoomFactor(130.0);
+        benchmark::DoNotOptimize(form.StreamPreview1->PageBitmap().constBits());
+        form.FormClose();
+    };
+    for (auto _ : state)
+        RunLabelPrinter(run);
+    state.counters["stream_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PreviewRunRecordAndPlayAt130)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AddApplicationFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
