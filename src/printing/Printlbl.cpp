@@ -231,14 +231,10 @@ void TLabelPrinter::reject() {
 
 void TLabelPrinter::BeforePrintLabels(QObject* Sender) {
     auto* report = static_cast<TBaseReport*>(Sender);
-    // A driver that makes copies prints the one drawn sheet as often as asked. A count the
-    // driver would not take is drawn sheet by sheet instead, so no sheet goes missing.
     if (PrintMode && Sheets > 1) {
-        const int maxCopies = OutputDevice().MaxCopies();
-        if (maxCopies > 1 && Sheets < maxCopies) {
-            report->SetCopies(Sheets);
-            Sheets = 1;
-        }
+        const TSheetSplit split = SplitSheets(Sheets, OutputDevice().MaxCopies());
+        if (split.Copies > 1) report->SetCopies(split.Copies);
+        Sheets = split.Drawn;
     }
     report->SetStatusFormat((PrintMode ? QStringLiteral("Printing Page %p")
                                        : QStringLiteral("Preparing Preview Page %p")) +
@@ -246,6 +242,13 @@ void TLabelPrinter::BeforePrintLabels(QObject* Sender) {
     QStringList lines = report->StatusText();
     lines << QString() << QString();
     report->SetStatusText(lines);
+}
+
+TLabelPrinter::TSheetSplit TLabelPrinter::SplitSheets(int sheets, int maxCopies) {
+    // A driver that makes copies prints the one drawn sheet as often as asked. A count the
+    // driver would not take is drawn sheet by sheet instead, so no sheet goes missing.
+    if (sheets > 1 && maxCopies > 1 && sheets < maxCopies) return {1, sheets};
+    return {sheets, 1};
 }
 
 void TLabelPrinter::PrintLabels(QObject* Sender) {

@@ -92,6 +92,14 @@ public:
     void LoadBackGround();
     void PrintBackGround(double X, double Y);
 
+    // How a print of several sheets is shared between the sheets the job draws and the copies
+    // the printer driver makes of them, for a driver that makes at most maxCopies - 1.
+    struct TSheetSplit {
+        int Drawn;
+        int Copies;
+    };
+    static TSheetSplit SplitSheets(int sheets, int maxCopies);
+
     // Points the job at the printer (true) or at a recording into the stream.
     void SetMode(bool printMode, QIODevice* previewStream);
 

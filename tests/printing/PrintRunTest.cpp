@@ -272,6 +272,24 @@ TEST_F(PrintRun, WithoutPrintersNothingPrintsAndNothingClaimsCompletion) {
     EXPECT_EQ(status.FinalButton, QStringLiteral("OK"));
 }
 
+TEST(SheetSplit, TheDriverCopiesOneSheetOnlyWhenItTakesTheCount) {
+    struct Case {
+        int sheets, maxCopies, drawn, copies;
+    };
+    const Case cases[] = {
+        {4, 99, 1, 4},   // the driver makes the four copies
+        {98, 99, 1, 98}, // the most it takes
+        {99, 99, 99, 1}, // one too many for the driver: every sheet is drawn
+        {3, 1, 3, 1},    // a PDF file holds one copy
+        {1, 99, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const TLabelPrinter::TSheetSplit split = TLabelPrinter::SplitSheets(c.sheets, c.maxCopies);
+        EXPECT_EQ(split.Drawn, c.drawn) << c.sheets << "/" << c.maxCopies;
+        EXPECT_EQ(split.Copies, c.copies) << c.sheets << "/" << c.maxCopies;
+    }
+}
+
 TEST(SheetGeometry, NudgesAreThirtySecondsOfAnInch) {
     const TSheetGeometry plain;
     EXPECT_DOUBLE_EQ(plain.CardLeft(1), 4.25);
