@@ -391,6 +391,9 @@ void TGHandle::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
         ReleaseCapture();
         TCustomControl::MouseUp(button, shift, x, y);
     } else {
+        // Qt keeps an explicit grab until it is released: let go once no button is held, so
+        // the next click elsewhere is not ours.
+        if (!(shift & (ssLeft | ssRight | ssMiddle))) ReleaseCapture();
         ForwardMouse(true, button, Left() + x, Top() + y);
     }
     update();
