@@ -162,7 +162,7 @@ void TPrintFineTune::HelpbuttonClick() {
 }
 
 void TPrintFineTune::MouseHelpButtonClick() {
-    StartWhatsThisMode();
+    StartWhatsThisMode(this);
 }
 
 bool DoPrinterFineTuning(QWidget* mainWindow, const TPrinterNudges& nudges,

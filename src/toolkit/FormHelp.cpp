@@ -2,10 +2,28 @@
 #include "toolkit/FormHelp.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QWhatsThis>
 #include <QWidget>
 #include <memory>
+
+namespace {
+std::function<void(QWidget*)>& ShowForHook() {
+    static std::function<void(QWidget*)> hook;
+    return hook;
+}
+std::function<void(QWidget*)>& StartModeHook() {
+    static std::function<void(QWidget*)> hook;
+    return hook;
+}
+} // namespace
+
+void InstallFormHelpHooks(std::function<void(QWidget*)> showFor,
+                          std::function<void(QWidget*)> startMode) {
+    ShowForHook() = std::move(showFor);
+    StartModeHook() = std::move(startMode);
+}
 
 void CenterOverWindow(QWidget* form, QWidget* owner) {
     if (!form || !owner) return;
@@ -36,6 +54,10 @@ QMenu* CreateWhatsThisMenu(QWidget* form) {
 }
 
 void ShowWhatsThisFor(QWidget* control) {
+    if (ShowForHook()) {
+        ShowForHook()(control);
+        return;
+    }
     for (QWidget* w = control; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         if (w->whatsThis().isEmpty()) continue;
         QWhatsThis::showText(w->mapToGlobal(QPoint(0, w->height() / 2)), w->whatsThis(), w);
@@ -43,6 +65,13 @@ void ShowWhatsThisFor(QWidget* control) {
     }
 }
 
-void StartWhatsThisMode() {
+void StartWhatsThisMode(QWidget* form) {
+    if (StartModeHook()) {
+        if (!form) form = QApplication::activeModalWidget();
+        if (!form) form = QApplication::activeWindow();
+        if (!form && QApplication::focusWidget()) form = QApplication::focusWidget()->window();
+        StartModeHook()(form);
+        return;
+    }
     QWhatsThis::enterWhatsThisMode();
 }

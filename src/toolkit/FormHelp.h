@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 
 class QMenu;
 class QWidget;
@@ -16,4 +17,9 @@ QMenu* CreateWhatsThisMenu(QWidget* form);
 // Shows the what's-this text of a control, or of the nearest parent that has one.
 void ShowWhatsThisFor(QWidget* control);
 // Help mode: the pointer becomes a question mark and the next click shows that control's text.
-void StartWhatsThisMode();
+// Without a form, the active window's.
+void StartWhatsThisMode(QWidget* form = nullptr);
+// The program's own pop-up help takes over both, once at start-up; until then (and in tests of
+// the lower layers) Qt's what's-this shows the texts.
+void InstallFormHelpHooks(std::function<void(QWidget* control)> showFor,
+                          std::function<void(QWidget* form)> startMode);
