@@ -2,6 +2,7 @@
 #include "app/Main.h"
 
 #include "app/Glyphs.h"
+#include "app/MRUList.h"
 #include "app/Shared.h"
 #include "app/Splash.h"
 #include "design/GHandle.h"
@@ -426,6 +427,25 @@ void TMainScreen::FormCreate() {
     SetDefaultFontCaption();
     SetPanelPersonalInfo();
     SetChangesMade(false);
+
+    MRUFileList = new TMRUFileList(this);
+    MRUFileList->SetName(QStringLiteral("MRUFileList"));
+    MRUFileList->SetFileMenu(File1);
+    MRUFileList->SetRemoveOnClick(true);
+    MRUFileList->SetMaximum(5);
+    MRUFileList->OnMRUItemClick = [this](QObject* sender, const QString& path) {
+        RecentFileClick(sender, path);
+    };
+    MRUFileList->SetAutoSaveName(ProgramFolder() + QStringLiteral("PRD.INI"));
+    MRUFileList->SetAutoSaveKey(QStringLiteral("MRU"));
+    MRUFileList->SetAutoSave(false);
+    // Opening a card or saving it under a name puts it at the top of the list.
+    OnCardFileUsed = [this](const QString& path) {
+        MRUFileList->AddFile(path);
+        MRUFileList->SaveList();
+    };
+    MRUFileList->LoadList();
+
     // Failures (the folder exists, the disk is read-only) are of no concern here.
     for (const char* folder : {"bmbrush", "saved", "bg"})
         QDir().mkdir(ProgramFolder() + QLatin1String(folder));
@@ -457,6 +477,10 @@ void TMainScreen::FormActivate() {
     BusinessCardPanel->show();
     ProcessMessages();
     Screen::SetCursor(crDefault);
+
+    // The most recent card comes back; a first entry whose file is gone is left alone.
+    if (MRUFileList->Count() > 0 && QFile::exists(MRUFileList->Items().first()))
+        OpenBCFile(MRUFileList->Items().first());
 
     SetChangesMade(false);
     ProcessMessages();
