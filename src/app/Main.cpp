@@ -2,11 +2,11 @@
 #include "app/Main.h"
 
 #include "app/Glyphs.h"
-#include "app/MRUList.h"
 #include "app/Shared.h"
 #include "app/Splash.h"
 #include "design/GHandle.h"
 #include "design/ObjFiler.h"
+#include "help/Odshelpp.h"
 #include "printing/Printft.h"
 #include "printing/Printlbl.h"
 #include "printing/Selectsl.h"
@@ -108,6 +108,7 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent), TComponentBase(
     BuildBottomBar();
     PrinterReport1 = new TPrinterReport(this);
     PrinterReport1->SetName(QStringLiteral("PrinterReport1"));
+    CreatePopupHelp();
     column->addWidget(ToolBar);
     column->addWidget(ScrollBox1, 1);
     column->addWidget(BottomBar);
@@ -427,25 +428,6 @@ void TMainScreen::FormCreate() {
     SetDefaultFontCaption();
     SetPanelPersonalInfo();
     SetChangesMade(false);
-
-    MRUFileList = new TMRUFileList(this);
-    MRUFileList->SetName(QStringLiteral("MRUFileList"));
-    MRUFileList->SetFileMenu(File1);
-    MRUFileList->SetRemoveOnClick(true);
-    MRUFileList->SetMaximum(5);
-    MRUFileList->OnMRUItemClick = [this](QObject* sender, const QString& path) {
-        RecentFileClick(sender, path);
-    };
-    MRUFileList->SetAutoSaveName(ProgramFolder() + QStringLiteral("PRD.INI"));
-    MRUFileList->SetAutoSaveKey(QStringLiteral("MRU"));
-    MRUFileList->SetAutoSave(false);
-    // Opening a card or saving it under a name puts it at the top of the list.
-    OnCardFileUsed = [this](const QString& path) {
-        MRUFileList->AddFile(path);
-        MRUFileList->SaveList();
-    };
-    MRUFileList->LoadList();
-
     // Failures (the folder exists, the disk is read-only) are of no concern here.
     for (const char* folder : {"bmbrush", "saved", "bg"})
         QDir().mkdir(ProgramFolder() + QLatin1String(folder));
@@ -477,10 +459,6 @@ void TMainScreen::FormActivate() {
     BusinessCardPanel->show();
     ProcessMessages();
     Screen::SetCursor(crDefault);
-
-    // The most recent card comes back; a first entry whose file is gone is left alone.
-    if (MRUFileList->Count() > 0 && QFile::exists(MRUFileList->Items().first()))
-        OpenBCFile(MRUFileList->Items().first());
 
     SetChangesMade(false);
     ProcessMessages();
@@ -960,10 +938,8 @@ void TMainScreen::mnuDefaultFontClick() {
 // help work. They are connected to their controls already.
 
 void TMainScreen::SetBackgroundArtButtonClick() {}
-void TMainScreen::MouseHelpButtonClick() {}
 void TMainScreen::PersonalInformation1Click() {}
 void TMainScreen::mnuSetorChangeBackgroundArtClick() {}
-void TMainScreen::WhatsthisClick() {}
 
 // ---------------------------------------------------------------------------------------------
 // Printing: print, preview, outline test, printer setup and fine tuning
@@ -1052,6 +1028,7 @@ int RunPrindle(int argc, char** argv) {
 
     Screen::SetCursor(crHourGlass);
     AddApplicationFonts();
+    InstallPopUpHelp();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/logo.png")));
 
     TMainScreen mainScreen;

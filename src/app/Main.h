@@ -20,7 +20,7 @@ class QPushButton;
 class QScrollArea;
 class QShortcut;
 class QToolButton;
-class TMRUFileList;
+class TODSHelp;
 class TPrinterReport;
 class TSpinButton;
 
@@ -102,6 +102,8 @@ public:
     QMenu* WhatsThisMenu;
     QAction* Whatsthis;
     QWidget* WhatsThisPopupComponent = nullptr;
+    // The window's pop-up help and its list of control texts.
+    TODSHelp* VUVHelp1 = nullptr;
 
     // State.
     // The print flags: the next run prints (or records a preview) and draws outlines only.
@@ -120,8 +122,6 @@ public:
     bool DefaultFontItalic = false;
     bool DefaultFontUnderline = false;
     bool ShowBottomMarginWarning = true;
-    // The recent-files list below "E&xit"; the window owns it.
-    TMRUFileList* MRUFileList = nullptr;
     float CardHeight = 2.0f;
     float CardWidth = 3.5f;
 
@@ -212,6 +212,7 @@ private:
     void BuildBottomBar();
     void BuildMenus();
     void CarryWhatsThisMenu(QWidget* control);
+    void CreatePopupHelp();
     void UpdateDefaultAndCancelKeys();
     void FitCardAreaToPanel();
 
