@@ -2,6 +2,8 @@
 #include "app/Main.h"
 
 #include "app/Glyphs.h"
+#include "app/MRUList.h"
+#include "app/Persinfo.h"
 #include "app/Shared.h"
 #include "app/Splash.h"
 #include "design/GHandle.h"
@@ -428,6 +430,25 @@ void TMainScreen::FormCreate() {
     SetDefaultFontCaption();
     SetPanelPersonalInfo();
     SetChangesMade(false);
+
+    MRUFileList = new TMRUFileList(this);
+    MRUFileList->SetName(QStringLiteral("MRUFileList"));
+    MRUFileList->SetFileMenu(File1);
+    MRUFileList->SetRemoveOnClick(true);
+    MRUFileList->SetMaximum(5);
+    MRUFileList->OnMRUItemClick = [this](QObject* sender, const QString& path) {
+        RecentFileClick(sender, path);
+    };
+    MRUFileList->SetAutoSaveName(ProgramFolder() + QStringLiteral("PRD.INI"));
+    MRUFileList->SetAutoSaveKey(QStringLiteral("MRU"));
+    MRUFileList->SetAutoSave(false);
+    // Opening a card or saving it under a name puts it at the top of the list.
+    OnCardFileUsed = [this](const QString& path) {
+        MRUFileList->AddFile(path);
+        MRUFileList->SaveList();
+    };
+    MRUFileList->LoadList();
+
     // Failures (the folder exists, the disk is read-only) are of no concern here.
     for (const char* folder : {"bmbrush", "saved", "bg"})
         QDir().mkdir(ProgramFolder() + QLatin1String(folder));
@@ -459,6 +480,10 @@ void TMainScreen::FormActivate() {
     BusinessCardPanel->show();
     ProcessMessages();
     Screen::SetCursor(crDefault);
+
+    // The most recent card comes back; a first entry whose file is gone is left alone.
+    if (MRUFileList->Count() > 0 && QFile::exists(MRUFileList->Items().first()))
+        OpenBCFile(MRUFileList->Items().first());
 
     SetChangesMade(false);
     ProcessMessages();
@@ -598,6 +623,18 @@ void TMainScreen::SetDefaultFontCaption() {
     if (font.Style().testFlag(fsItalic)) caption += QStringLiteral(", italic");
     if (font.Style().testFlag(fsUnderline)) caption += QStringLiteral(", underline");
     mnuDefaultFont->setText(caption);
+}
+
+void TMainScreen::PersonalInformation1Click() {
+    TPersonalInformation dialog;
+    // The file may have been edited meanwhile: show what it holds now.
+    LoadPreferences();
+    dialog.SetValues(PersonalInfo);
+    CenterForm(&dialog);
+    if (Dialogs().ExecModal(dialog) != mrOk) return;
+    PersonalInfo = dialog.Values();
+    SavePreferences();
+    SetPanelPersonalInfo();
 }
 
 void TMainScreen::SetPanelPersonalInfo() {
@@ -938,7 +975,6 @@ void TMainScreen::mnuDefaultFontClick() {
 // help work. They are connected to their controls already.
 
 void TMainScreen::SetBackgroundArtButtonClick() {}
-void TMainScreen::PersonalInformation1Click() {}
 void TMainScreen::mnuSetorChangeBackgroundArtClick() {}
 
 // ---------------------------------------------------------------------------------------------

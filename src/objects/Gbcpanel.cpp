@@ -3,6 +3,7 @@
 
 #include "objects/Gbclabel.h"
 #include "objects/Gbcshape.h"
+#include "objects/Glines.h"
 #include "toolkit/Classes.h"
 #include "toolkit/Cursors.h"
 
@@ -27,6 +28,13 @@ void MakeShape(TGBusinessCardPanel& panel, const TRect& r, TGLabelShapes::TShape
     panel.PlaceNewObject(o, r);
 }
 
+void MakeLine(TGBusinessCardPanel& panel, const TRect& r) {
+    auto* o = NewOwnedObject<TGLineShape>(panel);
+    o->SetLineStyle(TGLineShape::stVertical);
+    o->Loaded();
+    panel.PlaceNewObject(o, r);
+}
+
 void MakeLabel(TGBusinessCardPanel& panel, const TRect& r) {
     auto* o = NewOwnedObject<TGBusinessCardLabel>(panel);
     o->hide();
@@ -42,6 +50,7 @@ void MakeLabel(TGBusinessCardPanel& panel, const TRect& r) {
 } // namespace
 
 void TGBusinessCardPanel::RegisterCardClasses() {
+    RegisterClass<TGLineShape>(QStringLiteral("TGLineShape"));
     RegisterClass<TGLabelShapes>(QStringLiteral("TGLabelShapes"));
     RegisterClass<TBCShapes>(QStringLiteral("TBCShapes"));
     RegisterClass<TGPLabel>(QStringLiteral("TGPLabel"));
@@ -74,6 +83,7 @@ void TGBusinessCardPanel::CreateObjectInRect(const TRect& rect) {
     case psRectangle: MakeShape(*this, r, TGLabelShapes::stRectangle); return;
     case psEllipse: MakeShape(*this, r, TGLabelShapes::stEllipse); return;
     case psRoundRectangle: MakeShape(*this, r, TGLabelShapes::stRoundRect); return;
+    case psLine: MakeLine(*this, r); return;
     default:
         if (auto it = ToolFactories().constFind(panelState_); it != ToolFactories().constEnd())
             (*it)(*this, r);

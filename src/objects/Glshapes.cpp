@@ -1,6 +1,7 @@
 // TGLabelShapes: pen, brush, pop-up menu, painting and printing of box shapes.
 #include "objects/Glshapes.h"
 
+#include "objects/ThicknessMenu.h"
 #include "report/RepBase.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Numbers.h"
@@ -58,15 +59,7 @@ void TGLabelShapes::Loaded() {
             &TGLabelShapes::BackgroundColorClick);
     connect(ObjectMenu->addAction(QStringLiteral("Line Color")), &QAction::triggered, this,
             &TGLabelShapes::LineColorClick);
-    QMenu* thickness = ObjectMenu->addMenu(QStringLiteral("Line Thickness"));
-    ThicknessItems.clear();
-    for (int n = 1; n <= 10; ++n) {
-        QAction* a = thickness->addAction(QStringLiteral("%1 Point").arg(n));
-        a->setData(n); // the entry's Tag
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, n] { ThicknessClick(n); });
-        ThicknessItems.append(a);
-    }
+    ThicknessItems = AddThicknessMenu(ObjectMenu, this, [this](int n) { ThicknessClick(n); });
     ObjectMenu->addSeparator();
     TransparentItem = ObjectMenu->addAction(QStringLiteral("Transparent"));
     TransparentItem->setCheckable(true);
@@ -85,8 +78,7 @@ void TGLabelShapes::Loaded() {
 
 void TGLabelShapes::UpdateMenu() {
     if (TransparentItem) TransparentItem->setChecked(transparent_);
-    for (QAction* a : ThicknessItems)
-        a->setChecked(pen_->Width() == a->data().toInt());
+    CheckThickness(ThicknessItems, pen_->Width());
 }
 
 void TGLabelShapes::BackgroundColorClick() {

@@ -4,6 +4,7 @@
 #include "objects/Gbcpanel.h"
 #include "objects/Gbcshape.h"
 #include "objects/Ggbctext.h"
+#include "objects/Glines.h"
 #include "support/TestSupport.h"
 #include "toolkit/Classes.h"
 #include "toolkit/Clock.h"
@@ -67,6 +68,33 @@ TEST_F(CardPanelTest, BoxToolsMakeCardShapesOfTheirKind) {
     EXPECT_EQ(dropped.size(), 3u);
 }
 
+TEST_F(CardPanelTest, LineToolDrawsAVerticalLineAtTheLeftOfTheRectangle) {
+    card->SetPanelState(psLine);
+    DragTool(60, 30, 160, 110);
+    const QList<TGLineShape*> lines = ObjectsOf<TGLineShape>();
+    ASSERT_EQ(lines.size(), 1);
+    TGLineShape* line = lines[0];
+    EXPECT_EQ(line->LineStyle(), TGLineShape::stVertical);
+    EXPECT_EQ(line->BoundsRect(), (TRect{60, 30, 160, 110}));
+    EXPECT_EQ(line->Owner(), form.get());
+    ASSERT_NE(line->ObjectMenu, nullptr) << "the tool runs Loaded";
+    EXPECT_EQ(dropped.size(), 1u);
+    // On the panel: one dark column at the rectangle's left edge, top to bottom.
+    panel->ClearSelection();
+    QCoreApplication::processEvents();
+    const QImage img = panel->grab().toImage();
+    auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 100; };
+    int count = 0;
+    for (int y = 20; y < 120; ++y)
+        for (int x = 50; x < 170; ++x)
+            if (dark(x, y)) {
+                EXPECT_EQ(x, 60) << y;
+                EXPECT_TRUE(y >= 30 && y < 110) << y;
+                ++count;
+            }
+    EXPECT_EQ(count, 80);
+}
+
 TEST_F(CardPanelTest, SmallToolRectanglesAreEnlarged) {
     card->SetPanelState(psRectangle);
     DragTool(30, 30, 40, 35); // 10 x 5
@@ -92,7 +120,9 @@ TEST_F(CardPanelTest, CardShapesHaveNoBackgroundPattern) {
     TBCShapes* s = ObjectsOf<TBCShapes>().value(0);
     ASSERT_NE(s, nullptr);
     for (QAction* a : s->ObjectMenu->actions())
-        if (a->text() == "Background Pattern") EXPECT_FALSE(a->isVisible());
+        if (a->text() == "Background Pattern") {
+            EXPECT_FALSE(a->isVisible());
+        }
 }
 
 TEST_F(CardPanelTest, TextToolOffersOnlyTheFilledInFieldsNameFirst) {
