@@ -3,7 +3,6 @@
 
 #include "app/Glyphs.h"
 #include "app/MRUList.h"
-#include "app/Persinfo.h"
 #include "app/Shared.h"
 #include "app/Splash.h"
 #include "design/GHandle.h"
@@ -625,18 +624,6 @@ void TMainScreen::SetDefaultFontCaption() {
     mnuDefaultFont->setText(caption);
 }
 
-void TMainScreen::PersonalInformation1Click() {
-    TPersonalInformation dialog;
-    // The file may have been edited meanwhile: show what it holds now.
-    LoadPreferences();
-    dialog.SetValues(PersonalInfo);
-    CenterForm(&dialog);
-    if (Dialogs().ExecModal(dialog) != mrOk) return;
-    PersonalInfo = dialog.Values();
-    SavePreferences();
-    SetPanelPersonalInfo();
-}
-
 void TMainScreen::SetPanelPersonalInfo() {
     BusinessCardPanel->PersonalInfo = PersonalInfo;
 }
@@ -975,6 +962,7 @@ void TMainScreen::mnuDefaultFontClick() {
 // help work. They are connected to their controls already.
 
 void TMainScreen::SetBackgroundArtButtonClick() {}
+void TMainScreen::PersonalInformation1Click() {}
 void TMainScreen::mnuSetorChangeBackgroundArtClick() {}
 
 // ---------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@ class QPushButton;
 class QScrollArea;
 class QShortcut;
 class QToolButton;
+class TMRUFileList;
 class TODSHelp;
 class TPrinterReport;
 class TSpinButton;
@@ -122,6 +123,8 @@ public:
     bool DefaultFontItalic = false;
     bool DefaultFontUnderline = false;
     bool ShowBottomMarginWarning = true;
+    // The recent-files list below "E&xit"; the window owns it.
+    TMRUFileList* MRUFileList = nullptr;
     float CardHeight = 2.0f;
     float CardWidth = 3.5f;
 
