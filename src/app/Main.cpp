@@ -3,6 +3,7 @@
 
 #include "app/Glyphs.h"
 #include "app/MRUList.h"
+#include "app/Persinfo.h"
 #include "app/Shared.h"
 #include "app/Splash.h"
 #include "design/GHandle.h"
@@ -624,6 +625,18 @@ void TMainScreen::SetDefaultFontCaption() {
     mnuDefaultFont->setText(caption);
 }
 
+void TMainScreen::PersonalInformation1Click() {
+    TPersonalInformation dialog;
+    // The file may have been edited meanwhile: show what it holds now.
+    LoadPreferences();
+    dialog.SetValues(PersonalInfo);
+    CenterForm(&dialog);
+    if (Dialogs().ExecModal(dialog) != mrOk) return;
+    PersonalInfo = dialog.Values();
+    SavePreferences();
+    SetPanelPersonalInfo();
+}
+
 void TMainScreen::SetPanelPersonalInfo() {
     BusinessCardPanel->PersonalInfo = PersonalInfo;
 }
@@ -962,7 +975,6 @@ void TMainScreen::mnuDefaultFontClick() {
 // help work. They are connected to their controls already.
 
 void TMainScreen::SetBackgroundArtButtonClick() {}
-void TMainScreen::PersonalInformation1Click() {}
 void TMainScreen::mnuSetorChangeBackgroundArtClick() {}
 
 // ---------------------------------------------------------------------------------------------
