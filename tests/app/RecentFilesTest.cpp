@@ -389,3 +389,22 @@ TEST_F(RecentFilesTest, ChoosingAnEntryAsksAboutUnsavedChangesFirst) {
     EXPECT_FALSE(main->ChangesMade);
     EXPECT_EQ(RecentEntries(), (QStringList{"-", "&1 " + Saved("BC0001.PRD")}));
 }
+
+TEST_F(RecentFilesTest, AMouseClickOnTheOpenMenuReopensTheCard) {
+    Start();
+    SaveCardAs(Saved("BC0001.PRD"));
+    Restart("[MRU]\nF0=" + Saved("BC0001.PRD") + "\n");
+    dialogs.yesNoAnswers.push_back(false);
+    main->New1Click();
+    ASSERT_TRUE(main->CurrentFileName.isEmpty());
+    main->File1->popup(main->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main->File1));
+    QAction* entry = FindMenuAction(main->File1, "&1 " + Saved("BC0001.PRD"));
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(main->File1, Qt::LeftButton, {}, main->File1->actionGeometry(entry).center());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !main->CurrentFileName.isEmpty(); }, 2000));
+    EXPECT_EQ(main->CurrentFileName, Saved("BC0001.PRD"));
+    EXPECT_EQ(main->BusinessCardPanel->DesignObjects().size(), 1);
+    EXPECT_EQ(RecentEntries(), (QStringList{"-", "&1 " + Saved("BC0001.PRD")}));
+    QTest::qWait(10); // the replaced entries go
+}
