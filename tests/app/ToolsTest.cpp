@@ -4,6 +4,7 @@
 #include "objects/Gbclabel.h"
 #include "objects/Gbcshape.h"
 #include "objects/Ggbctext.h"
+#include "objects/Glines.h"
 #include "toolkit/IniFiles.h"
 
 #include <QPushButton>
@@ -61,6 +62,23 @@ TEST_F(ToolsTest, BoxToolsPlaceOneShapeEachAndTheSelectionToolReturns) {
     EXPECT_EQ(ObjectsOf<TBCShapes>().size(), 3);
     EXPECT_TRUE(main->Savebutton->isVisible());
     EXPECT_EQ(main->Savebutton->text(), "Save As");
+    EXPECT_TRUE(main->Cancelbutton->isVisible());
+}
+
+TEST_F(ToolsTest, LineToolPlacesAVerticalLineAndTheSelectionToolReturns) {
+    Start();
+    main->DrawLinebutton->click();
+    EXPECT_TRUE(main->DrawLinebutton->isChecked());
+    EXPECT_EQ(Panel()->PanelState(), psLine);
+    DragOnCard(40, 20, 140, 100);
+    const QList<TGLineShape*> lines = ObjectsOf<TGLineShape>();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0]->LineStyle(), TGLineShape::stVertical);
+    EXPECT_EQ(lines[0]->Left(), 40);
+    EXPECT_EQ(lines[0]->Top(), 20);
+    EXPECT_EQ(lines[0]->Height(), 80);
+    EXPECT_TRUE(main->Pointerbutton->isChecked());
+    EXPECT_EQ(Panel()->PanelState(), psPointing);
     EXPECT_TRUE(main->Cancelbutton->isVisible());
 }
 
