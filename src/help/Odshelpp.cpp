@@ -35,7 +35,8 @@ void TODSHelpText::Clear() {
 
 void TODSHelpText::Sort() {
     std::vector<int> order(strings_.size());
-    for (int i = 0; i < Count(); ++i) order[i] = i;
+    for (int i = 0; i < Count(); ++i)
+        order[i] = i;
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
         return strings_[a].compare(strings_[b], Qt::CaseInsensitive) < 0;
     });
@@ -53,8 +54,8 @@ void TODSHelpText::Assign(const TODSHelpText& other) {
     if (&other == this) return;
     Clear();
     for (int i = 0; i < other.Count(); ++i)
-        Add(other.Strings(i), other.Objects(i) ? std::make_unique<TODSHelpData>(*other.Objects(i))
-                                               : nullptr);
+        Add(other.Strings(i),
+            other.Objects(i) ? std::make_unique<TODSHelpData>(*other.Objects(i)) : nullptr);
 }
 
 QByteArray TODSHelpText::WriteHelpData() const {
@@ -108,7 +109,8 @@ void TODSHelpText::ReadHelpData(const QByteArray& bytes) {
         take(entry->HelpContext);
         read[i] = std::move(entry);
     }
-    for (int i = 0; i < n; ++i) objects_[i] = std::move(read[i]);
+    for (int i = 0; i < n; ++i)
+        objects_[i] = std::move(read[i]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -161,11 +163,9 @@ TODSHelp* FormHelpOf(QWidget* form) {
     return helps.isEmpty() ? nullptr : helps.last();
 }
 
-TODSHelp* EnsureFormHelp(QWidget* form) {
-    if (!form) return nullptr;
-    if (TODSHelp* help = FormHelpOf(form)) return help;
-    auto* help = new TODSHelp(form);
-    help->setObjectName(QStringLiteral("VUVHelp1"));
+void ListFormComponents(QWidget* form, TODSHelpText& list,
+                        const std::function<QString(QObject*)>& textOf) {
+    list.Clear();
     QList<QObject*> components{form};
     components += form->findChildren<QObject*>();
     QStringList seen;
@@ -175,14 +175,24 @@ TODSHelp* EnsureFormHelp(QWidget* form) {
             continue;
         seen.append(name);
         std::unique_ptr<TODSHelpData> entry;
-        auto* w = qobject_cast<QWidget*>(c);
-        if (w && !w->whatsThis().isEmpty()) {
+        if (const QString text = textOf(c); !text.isEmpty()) {
             entry = std::make_unique<TODSHelpData>();
-            entry->Text = w->whatsThis();
+            entry->Text = text;
         }
-        help->HelpText().Add(name, std::move(entry));
+        list.Add(name, std::move(entry));
     }
-    help->HelpText().Sort();
+    list.Sort();
+}
+
+TODSHelp* EnsureFormHelp(QWidget* form) {
+    if (!form) return nullptr;
+    if (TODSHelp* help = FormHelpOf(form)) return help;
+    auto* help = new TODSHelp(form);
+    help->setObjectName(QStringLiteral("VUVHelp1"));
+    ListFormComponents(form, help->HelpText(), [](QObject* c) {
+        auto* w = qobject_cast<QWidget*>(c);
+        return w ? w->whatsThis() : QString();
+    });
     return help;
 }
 
@@ -226,11 +236,12 @@ void TODSHelp::StartHelpMode() {
 }
 
 TODSHelpPopUp* TODSHelp::PopUp() {
-    // Lives until the program ends; QApplication frees no parentless widgets, so do it here.
+    // Lives until the program ends; nothing else frees a window without a parent, so go with
+    // the event loop (the loop no longer runs to serve a deferred delete then).
     static QPointer<TODSHelpPopUp> popUp;
     if (!popUp) {
         popUp = new TODSHelpPopUp;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, popUp, &QObject::deleteLater);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, popUp, [] { delete popUp.data(); });
     }
     return popUp;
 }
@@ -301,8 +312,7 @@ void TODSHelpPopUp::ShowEntry(TODSHelpData* entry, const TRect& controlRect, TCo
     const TODSHelpSettings& s = PopUpHelpSettings();
     deactivation_ = connect(qApp, &QGuiApplication::applicationStateChanged, this,
                             [this](Qt::ApplicationState state) {
-                                if (state != Qt::ApplicationActive && isVisible())
-                                    ClosePopUp(true);
+                                if (state != Qt::ApplicationActive && isVisible()) ClosePopUp(true);
                             });
     deactivated_ = false;
 
@@ -380,8 +390,9 @@ void TODSHelpPopUp::PaintBox1Paint() {
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     painter.setFont(s.Font);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(inner.Left, inner.Top, inner.Right - inner.Left, inner.Bottom - inner.Top),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
+    painter.drawText(
+        QRect(inner.Left, inner.Top, inner.Right - inner.Left, inner.Bottom - inner.Top),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
     if (hasLink_) {
         QFont flipped = s.Font;
         flipped.setBold(!flipped.bold());

@@ -17,10 +17,10 @@
 
 // One help entry of a control name.
 struct TODSHelpData {
-    quint16 Reserved = 0;     // stored and copied, never read
-    QString Text;             // may hold CR LF line breaks; empty = no text
-    quint8 ReservedByte = 1;  // stored and copied, never read
-    qint32 HelpContext = 0;   // help page of the "more" link; 0 = no link
+    quint16 Reserved = 0;    // stored and copied, never read
+    QString Text;            // may hold CR LF line breaks; empty = no text
+    quint8 ReservedByte = 1; // stored and copied, never read
+    qint32 HelpContext = 0;  // help page of the "more" link; 0 = no link
 };
 
 // The control names of a window, each with its entry or none.
@@ -107,6 +107,10 @@ private:
 bool ShowHelpFor(QWidget* control, const TRect& screenRect);
 // The last pop-up help component among the form's components, or nullptr.
 TODSHelp* FormHelpOf(QWidget* form);
+// Fills the list with every named component of the form (the form too), sorted without regard to
+// case; a component gets an entry when textOf gives it a text.
+void ListFormComponents(QWidget* form, TODSHelpText& list,
+                        const std::function<QString(QObject*)>& textOf);
 // The form's component; without one, a "VUVHelp1" listing every named control of the form, with
 // the what's-this texts of the form's controls as their entries.
 TODSHelp* EnsureFormHelp(QWidget* form);

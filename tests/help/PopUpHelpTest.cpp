@@ -5,9 +5,9 @@
 #include "support/TestSupport.h"
 #include "toolkit/Cursors.h"
 #include "toolkit/Exceptions.h"
-#include "toolkit/SpinButton.h"
 #include "toolkit/FormHelp.h"
 #include "toolkit/HelpWindow.h"
+#include "toolkit/SpinButton.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -27,9 +27,13 @@ std::unique_ptr<TODSHelpData> Entry(const QString& text, int context = 0) {
     return e;
 }
 
-QRect ScreenArea() { return QGuiApplication::primaryScreen()->geometry(); }
+QRect ScreenArea() {
+    return QGuiApplication::primaryScreen()->geometry();
+}
 
-void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void FlushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // A form with a panel holding two buttons, and its help component.
 class PopUpHelp : public ::testing::Test {
@@ -75,16 +79,25 @@ TEST(HelpData, BytesOfEntriesAndRoundTrip) {
     list.Add("Alpha", Entry("Hi\r\nthere", 2016));
     list.Add("Beta");
     list.Add("Caf\u00e9", Entry(QString()));
-    const QByteArray expected = QByteArray::fromHex(
-        "0300"                                    // three strings
-        "01" "0000" "0a00" "48690d0a746865726500" // Alpha: text with CR LF and its zero
-        "01" "e0070000"                           // reserved byte, context 2016
-        "00"                                      // Beta: no entry
-        "01" "0000" "0000" "01" "00000000");      // Café: entry without text
+    const QByteArray expected =
+        QByteArray::fromHex("0300" // three strings
+                            "01"
+                            "0000"
+                            "0a00"
+                            "48690d0a746865726500" // Alpha: text with CR LF and its zero
+                            "01"
+                            "e0070000" // reserved byte, context 2016
+                            "00"       // Beta: no entry
+                            "01"
+                            "0000"
+                            "0000"
+                            "01"
+                            "00000000"); // Café: entry without text
     EXPECT_EQ(list.WriteHelpData().toHex(), expected.toHex());
 
     TODSHelpText read;
-    for (const char* name : {"Alpha", "Beta", "Caf\u00e9"}) read.Add(QString::fromUtf8(name));
+    for (const char* name : {"Alpha", "Beta", "Caf\u00e9"})
+        read.Add(QString::fromUtf8(name));
     read.ReadHelpData(expected);
     ASSERT_TRUE(read.Objects(0));
     EXPECT_EQ(read.Objects(0)->Text, "Hi\r\nthere");
@@ -103,7 +116,11 @@ TEST(HelpData, DamagedBytesAreRefusedAndLoseNothing) {
     const QByteArray good = list.WriteHelpData();
     for (const QByteArray& bad :
          {good.left(good.size() - 1), QByteArray::fromHex("0500"), QByteArray::fromHex("ffff"),
-          QByteArray::fromHex("0100" "01" "0000" "0500" "6162")}) {
+          QByteArray::fromHex("0100"
+                              "01"
+                              "0000"
+                              "0500"
+                              "6162")}) {
         EXPECT_THROW(list.ReadHelpData(bad), Exception) << bad.toHex().constData();
         ASSERT_TRUE(list.Objects(0));
         EXPECT_EQ(list.Objects(0)->Text, "kept");
@@ -122,7 +139,8 @@ TEST(HelpData, FormListNamesEveryComponentSortedWithTheirTexts) {
     EXPECT_EQ(h->objectName(), "VUVHelp1");
     EXPECT_EQ(EnsureFormHelp(&form), h);
     QStringList names;
-    for (int i = 0; i < h->HelpText().Count(); ++i) names << h->HelpText().Strings(i);
+    for (int i = 0; i < h->HelpText().Count(); ++i)
+        names << h->HelpText().Strings(i);
     EXPECT_EQ(names, QStringList({"Alpha", "Form1", "VUVHelp1", "zeta"}));
     EXPECT_FALSE(h->HelpText().Objects(0));
     ASSERT_TRUE(h->HelpText().Objects(3));
@@ -172,7 +190,8 @@ TEST_F(PopUpHelp, PlacementKeepsToTheScreen) {
 
 TEST_F(PopUpHelp, LongTextWrapsWithinMaxWidthAndGrowsDown) {
     QString longText;
-    for (int i = 0; i < 30; ++i) longText += "wrapping words ";
+    for (int i = 0; i < 30; ++i)
+        longText += "wrapping words ";
     help->HelpText().Add("OKButton", Entry(longText.trimmed()));
     help->ShowHelpForComponent(okButton);
     const QFontMetrics fm(form->font());
@@ -198,9 +217,11 @@ TEST_F(PopUpHelp, ShadowIsTheDottedPatternOverWhatLiesBelow) {
         keeps ? ++dots : ++dark;
     };
     for (int y = t.Bottom; y < shot.height(); ++y)
-        for (int x = 6; x < shot.width(); ++x) check(x, y);
+        for (int x = 6; x < shot.width(); ++x)
+            check(x, y);
     for (int y = 6; y < t.Bottom; ++y)
-        for (int x = t.Right; x < shot.width(); ++x) check(x, y);
+        for (int x = t.Right; x < shot.width(); ++x)
+            check(x, y);
     EXPECT_GT(dots, 0);
     EXPECT_GT(dark, 2 * dots); // three of every four shadow pixels are black
     // Outside the shadow the screen stays as it was.
@@ -255,7 +276,8 @@ TEST_F(PopUpHelp, LinkOnlyWithAHelpContextAndClosing) {
     help->ShowHelpForComponent(okButton);
     EXPECT_TRUE(PopUp().HasLink());
     EXPECT_EQ(help->HelpText().Objects(0)->HelpContext, 2016);
-    EXPECT_EQ(PopUp().PaintBox1->height(), PopUp().TextRect().Bottom + 3 + PopUp().LinkBox().height());
+    EXPECT_EQ(PopUp().PaintBox1->height(),
+              PopUp().TextRect().Bottom + 3 + PopUp().LinkBox().height());
     // A click on the link closes the pop-up and opens the help page.
     QTest::mouseClick(PopUp().PaintBox1, Qt::LeftButton, {}, PopUp().LinkBox().center());
     EXPECT_FALSE(PopUp().isVisible());
