@@ -13,7 +13,8 @@ const std::pair<const char*, const char*> MainWindowTexts[] = {
     {"BusinessCardPanel",
      "Your business card. Click an object to select it, drag it to move it, and drag its "
      "handles to size it. The right mouse button opens the object's own menu."},
-    {"Cancelbutton", "Closes the card that was opened for saving under a new name, without saving it."},
+    {"Cancelbutton",
+     "Closes the card that was opened for saving under a new name, without saving it."},
     {"CardAreaContent", "->ScrollBox1"},
     {"CloseButton", "Ends Prindle. You are asked first whether to save a card that has changed."},
     {"DrawEllipseButton", "Draws an ellipse or a circle: drag on the card to size it."},
@@ -31,13 +32,13 @@ const std::pair<const char*, const char*> MainWindowTexts[] = {
     {"Label1", "->ZoomSpinner"},
     {"MouseHelpButton",
      "Click this button, then click any control of the window to see what it does."},
-    {"Pointerbutton", "The selection tool: click objects on the card to select, move and size them."},
+    {"Pointerbutton",
+     "The selection tool: click objects on the card to select, move and size them."},
     {"Previewbutton", "Shows the sheet of cards on the screen as it will print."},
     {"PrintButton",
      "Prints sheets of ten cards. You choose how many sheets and which of the ten places print."},
     {"Savebutton", "Saves the card under the name you chose."},
-    {"ScrollBox1",
-     "The card area. Click an empty part of it to clear the selection on the card."},
+    {"ScrollBox1", "The card area. Click an empty part of it to clear the selection on the card."},
     {"SetBackgroundArtButton", "Chooses a picture that prints behind everything on the card."},
     {"ShowGrid", "Shows or hides the grid on the card."},
     {"SnapToGrid", "When down, objects you move or size keep to the grid."},
@@ -52,24 +53,11 @@ const std::pair<const char*, const char*> MainWindowTexts[] = {
 void TMainScreen::CreatePopupHelp() {
     VUVHelp1 = new TODSHelp(this);
     VUVHelp1->setObjectName(QStringLiteral("VUVHelp1"));
-    // Every component of the window is listed; the ones above have a text.
-    QStringList names{objectName()};
-    for (QObject* c : findChildren<QObject*>()) {
-        const QString name = c->objectName();
-        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && !names.contains(name))
-            names.append(name);
-    }
-    TODSHelpText& list = VUVHelp1->HelpText();
-    for (const QString& name : names) {
-        std::unique_ptr<TODSHelpData> entry;
+    ListFormComponents(this, VUVHelp1->HelpText(), [](QObject* c) {
         for (const auto& [control, text] : MainWindowTexts)
-            if (name == QLatin1String(control)) {
-                entry = std::make_unique<TODSHelpData>();
-                entry->Text = QString::fromUtf8(text);
-            }
-        list.Add(name, std::move(entry));
-    }
-    list.Sort();
+            if (c->objectName() == QLatin1String(control)) return QString::fromUtf8(text);
+        return QString();
+    });
 }
 
 void TMainScreen::WhatsthisClick() {

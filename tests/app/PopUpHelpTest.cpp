@@ -42,7 +42,8 @@ TEST_F(MainPopUpHelp, ZoomLabelsShareTheSpinnersTextAndEveryComponentIsListed) {
     EXPECT_EQ(FormHelpOf(main.get()), main->VUVHelp1);
     const TODSHelpText& list = main->VUVHelp1->HelpText();
     QStringList names;
-    for (int i = 0; i < list.Count(); ++i) names << list.Strings(i);
+    for (int i = 0; i < list.Count(); ++i)
+        names << list.Strings(i);
     for (const char* name : {"PrintButton", "BusinessCardPanel", "File1", "VUVHelp1", "MainScreen"})
         EXPECT_TRUE(names.contains(name)) << name;
     QStringList sorted = names;
