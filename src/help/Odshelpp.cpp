@@ -469,19 +469,8 @@ namespace {
 
 // The control under a screen point, disabled controls included.
 QWidget* ControlAt(const QPoint& global, QWidget* ignore) {
-    QWidget* top = nullptr;
-    if (QWidget* w = QApplication::widgetAt(global)) top = w->window();
-    if (!top) {
-        const auto tops = QApplication::topLevelWidgets();
-        for (auto it = tops.rbegin(); it != tops.rend(); ++it)
-            if ((*it)->isVisible() && (*it)->geometry().contains(global) && *it != ignore) {
-                top = *it;
-                break;
-            }
-    }
-    if (!top) return nullptr;
-    QWidget* child = top->childAt(top->mapFromGlobal(global));
-    return child ? child : top;
+    QWidget* w = QApplication::widgetAt(global);
+    return w && w->window() != ignore ? w : nullptr;
 }
 
 } // namespace

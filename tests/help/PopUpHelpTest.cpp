@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -294,6 +295,16 @@ TEST_F(PopUpHelp, HelpModeShowsTheClickedControlsText) {
     auto* mask = form->findChild<TODSHelpMask*>("VUVMask");
     ASSERT_TRUE(mask);
     EXPECT_EQ(mask->geometry(), QRect(0, 0, 0, 0));
+    EXPECT_EQ(Screen::Cursor(), TODSHelp::HelpCursor);
+    // Over the program the pointer is the question mark, elsewhere the arrow.
+    auto moveTo = [mask](const QPoint& global) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(mask->mapFromGlobal(global)), QPointF(global),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(mask, &move);
+    };
+    moveTo(QPoint(2, 2));
+    EXPECT_EQ(Screen::Cursor(), crArrow);
+    moveTo(plain->mapToGlobal(QPoint(4, 4)));
     EXPECT_EQ(Screen::Cursor(), TODSHelp::HelpCursor);
     // The disabled button still answers.
     okButton->setEnabled(false);
