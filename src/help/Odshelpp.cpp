@@ -358,7 +358,13 @@ void TODSHelpPopUp::ShowEntry(TODSHelpData* entry, const TRect& controlRect, TCo
         screenBits_ = QImage(w, h, QImage::Format_RGB32);
         screenBits_.fill(palette().color(QPalette::Window));
     }
+    // The screen is opaque: a grab may leave the unused byte of its pixels undefined.
     screenBits_ = screenBits_.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < screenBits_.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(screenBits_.scanLine(y));
+        for (int x = 0; x < screenBits_.width(); ++x)
+            line[x] |= 0xFF000000u;
+    }
     setGeometry(left, top, w, h);
     show();
     raise();
