@@ -69,6 +69,12 @@ QRectF TCanvas::FigureRect(int l, int t, int r, int b) const {
     return QRectF(l, t, r - l - 1, b - t - 1);
 }
 
+double TCanvas::WidePenCentre() const {
+    // A wide pen covers w pixels across its line: an odd width centres on the pixel, an even
+    // one puts the extra pixel before it (width 4 on column x covers x-2 .. x+1), as GDI does.
+    return pen_->Width() % 2 ? 0.5 : 0.0;
+}
+
 void TCanvas::ApplyMode() {
     QPainter::CompositionMode m = QPainter::CompositionMode_SourceOver;
     switch (pen_->Mode()) {
@@ -169,7 +175,8 @@ void TCanvas::LineTo(int x, int y) {
             // GDI leaves out the end point; an aliased cosmetic line with flat caps does too.
             painter_->drawLine(QPoint(penPos_.x, penPos_.y), QPoint(x, y));
         } else {
-            painter_->drawLine(QPointF(penPos_.x + 0.5, penPos_.y + 0.5), QPointF(x + 0.5, y + 0.5));
+            const double c = WidePenCentre();
+            painter_->drawLine(QPointF(penPos_.x + c, penPos_.y + c), QPointF(x + c, y + c));
         }
         ResetState();
     }
@@ -225,7 +232,7 @@ void TCanvas::Rectangle(int l, int t, int r, int b) {
             painter_->drawRect(QRect(l, t, r - l - 1, b - t - 1));
     } else {
         QPainterPath path;
-        path.addRect(FigureRect(l, t, r, b).translated(0.5, 0.5));
+        path.addRect(FigureRect(l, t, r, b).translated(WidePenCentre(), WidePenCentre()));
         FillShape(path);
         StrokeShape(path);
     }
@@ -237,7 +244,8 @@ void TCanvas::RoundRect(int l, int t, int r, int b, int w, int h) {
     ApplyMode();
     QPainterPath path;
     const QRectF fr = FigureRect(l, t, r, b);
-    path.addRoundedRect(pen_->Width() <= 1 ? fr : fr.translated(0.5, 0.5), w / 2.0, h / 2.0);
+    path.addRoundedRect(pen_->Width() <= 1 ? fr : fr.translated(WidePenCentre(), WidePenCentre()),
+                        w / 2.0, h / 2.0);
     FillShape(path);
     StrokeShape(path);
     ResetState();
@@ -248,7 +256,7 @@ void TCanvas::Ellipse(int l, int t, int r, int b) {
     ApplyMode();
     QPainterPath path;
     const QRectF fr = FigureRect(l, t, r, b);
-    path.addEllipse(pen_->Width() <= 1 ? fr : fr.translated(0.5, 0.5));
+    path.addEllipse(pen_->Width() <= 1 ? fr : fr.translated(WidePenCentre(), WidePenCentre()));
     FillShape(path);
     StrokeShape(path);
     ResetState();

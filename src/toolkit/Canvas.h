@@ -145,6 +145,8 @@ private:
     void StrokeShape(const QPainterPath& path);
     // The figure path for l..r-1, t..b-1, inset for an inside-frame pen.
     QRectF FigureRect(int l, int t, int r, int b) const;
+    // Where a wide pen's centre line lies within its pixel: 0.5 for odd widths, 0 for even.
+    double WidePenCentre() const;
     void DrawTextAt(int x, int y, const QString& text, const TRect* clip, bool opaque);
 
     std::unique_ptr<QPainter> ownPainter_;

@@ -192,3 +192,23 @@ TEST(Font, HeightZeroMeansTenPoints) {
     f.SetHeight(0);
     EXPECT_EQ(f.ToQFont().pixelSize(), 13);
 }
+
+TEST(Canvas, WidePensCoverTheirWidthAroundTheLine) {
+    for (int width : {3, 4}) {
+        QImage img = White(30, 30);
+        {
+            TCanvas c(&img);
+            c.Pen().SetWidth(width);
+            c.MoveTo(5, 15);
+            c.LineTo(25, 15);
+        }
+        int top = 100, bottom = -1;
+        for (int y = 0; y < 30; ++y)
+            if (PixelAt(img, 15, y) == clBlack) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        EXPECT_EQ(bottom - top + 1, width);
+        EXPECT_EQ(top, 15 - width / 2) << "the extra pixel of an even width lies above";
+    }
+}
