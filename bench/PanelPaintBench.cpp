@@ -1,4 +1,5 @@
 // One full repaint of the card panel at 150 % holding 200 box shapes and text labels.
+#include "BenchMain.h"
 #include "objects/Gbcpanel.h"
 #include "objects/Gbcshape.h"
 #include "objects/Gplabel.h"
@@ -49,10 +50,5 @@ void BM_RepaintCardAt150With200Objects(benchmark::State& state) {
 BENCHMARK(BM_RepaintCardAt150With200Objects)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Benchmark: a sheet of ten cards of 50 objects each through the print run: printed to a PDF by
 // prindle-print and in-process, and recorded for a preview and played at 130 %.
+#include "BenchMain.h"
 #include "objects/Gbclabel.h"
 #include "objects/Gbcpanel.h"
 #include "objects/Gbcshape.h"
@@ -120,11 +121,5 @@ BENCHMARK(BM_PreviewRunRecordAndPlayAt130)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AddApplicationFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv, [] { AddApplicationFonts(); });
 }

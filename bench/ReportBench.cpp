@@ -1,4 +1,5 @@
 // Benchmark: one page of 500 report drawing calls printed to a PDF file.
+#include "BenchMain.h"
 #include "report/RepDevice.h"
 #include "report/RepPrinter.h"
 
@@ -31,10 +32,5 @@ static void BM_PdfPageOf500Calls(benchmark::State& state) {
 BENCHMARK(BM_PdfPageOf500Calls)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

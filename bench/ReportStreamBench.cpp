@@ -1,5 +1,6 @@
 // Benchmark: recording a sheet of ten cards (about 500 report drawing calls) into a report
 // stream, and playing that sheet in the preview at 130 %.
+#include "BenchMain.h"
 #include "report/RepDevice.h"
 #include "report/RepPreview.h"
 #include "report/RepRecorder.h"
@@ -110,12 +111,8 @@ BENCHMARK(BM_PlaySheetAt130Percent)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The PDF printer only: a recording measures at its 600 pixels per inch, as on paper.
-    OutputDevice().SetPrinterSources(false, true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv, [] {
+        // The PDF printer only: a recording measures at its 600 pixels per inch, as on paper.
+        OutputDevice().SetPrinterSources(false, true);
+    });
 }

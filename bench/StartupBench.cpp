@@ -1,5 +1,6 @@
 // Start-up cost: from creating the main window to the first painted card, and the one-time
 // registration of the extra fonts.
+#include "BenchMain.h"
 #include "app/Main.h"
 #include "app/Shared.h"
 #include "toolkit/AppFonts.h"
@@ -60,10 +61,5 @@ BENCHMARK(BM_LaterStartToPaintedCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddWineFonts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }
