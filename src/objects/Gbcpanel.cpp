@@ -4,6 +4,7 @@
 #include "objects/Gbclabel.h"
 #include "objects/Gbcshape.h"
 #include "objects/Glines.h"
+#include "objects/Gpmlabel.h"
 #include "toolkit/Classes.h"
 #include "toolkit/Cursors.h"
 
@@ -47,6 +48,15 @@ void MakeLabel(TGBusinessCardPanel& panel, const TRect& r) {
     o->AutoSizeToText();
 }
 
+void MakeMultiLineLabel(TGBusinessCardPanel& panel, const TRect& r) {
+    auto* o = NewOwnedObject<TGMultiLineLabel>(panel);
+    o->Loaded();
+    o->Font().Assign(panel.Font());
+    panel.PlaceNewObject(o, r);
+    o->EditLines();
+    o->FitToText();
+}
+
 } // namespace
 
 void TGBusinessCardPanel::RegisterCardClasses() {
@@ -55,6 +65,7 @@ void TGBusinessCardPanel::RegisterCardClasses() {
     RegisterClass<TBCShapes>(QStringLiteral("TBCShapes"));
     RegisterClass<TGPLabel>(QStringLiteral("TGPLabel"));
     RegisterClass<TGBusinessCardLabel>(QStringLiteral("TGBusinessCardLabel"));
+    RegisterClass<TGMultiLineLabel>(QStringLiteral("TGMultiLineLabel"));
 }
 
 void TGBusinessCardPanel::SetToolFactory(TLPanelState state, TToolFactory factory) {
@@ -80,6 +91,7 @@ void TGBusinessCardPanel::CreateObjectInRect(const TRect& rect) {
     switch (panelState_) {
     case psPointing: return;
     case psLabel: MakeLabel(*this, r); return;
+    case psMultiLineLabel: MakeMultiLineLabel(*this, r); return;
     case psRectangle: MakeShape(*this, r, TGLabelShapes::stRectangle); return;
     case psEllipse: MakeShape(*this, r, TGLabelShapes::stEllipse); return;
     case psRoundRectangle: MakeShape(*this, r, TGLabelShapes::stRoundRect); return;

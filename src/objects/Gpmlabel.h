@@ -1,0 +1,19 @@
+// TGMultiLineLabel: the multi-line text object with its "Text" and "Word Wrap" commands.
+#pragma once
+
+#include "objects/Gpmbasel.h"
+
+class TGMultiLineLabel : public TGMultiLineBaseLabel {
+    Q_OBJECT
+public:
+    explicit TGMultiLineLabel(TComponentBase* owner = nullptr) : TGMultiLineBaseLabel(owner) {}
+
+    QAction* WordWrapItem = nullptr;
+
+    // The "Text" command: edits the lines in the multi-line text editor.
+    void EditLines();
+    void Loaded() override;
+
+private:
+    void WordWrapClick();
+};
