@@ -6,11 +6,13 @@
 #include "objects/Gpmlabel.h"
 #include "toolkit/Classes.h"
 #include "toolkit/Cursors.h"
+#include "toolkit/HelpWindow.h"
 #include "toolkit/Menus.h"
 #include "toolkit/Numbers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 namespace {
 
@@ -304,6 +306,20 @@ TEST_F(MultiLineText, EditorMemoHoldsAtMost254Characters) {
     editor.Memo->setPlainText("");
     EXPECT_TRUE(editor.Lines().isEmpty());
     EXPECT_TRUE(editor.OKButton->isDefault());
+}
+
+TEST_F(MultiLineText, EditorHelpOpensItsPageAndItsControlsExplainThemselves) {
+    TMultiLineTextEditor editor(panel->window());
+    QTest::mouseClick(editor.Helpbutton, Qt::LeftButton);
+    THelpWindow* help = THelpWindow::Of(panel->window());
+    EXPECT_TRUE(help->Browser()->source().toString().endsWith("40001.html#40001"));
+    EXPECT_TRUE(help->Browser()->toPlainText().contains("Entering multi-line text"));
+    delete help;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{editor.Memo, editor.OKButton, editor.Cancelbutton,
+                                         editor.Helpbutton, editor.MouseHelpButton})
+        EXPECT_FALSE(w->whatsThis().isEmpty()) << w->objectName().toStdString();
+    EXPECT_EQ(editor.WhatsThisMenu->actions().value(0)->text(), "What's this?");
 }
 
 namespace {
