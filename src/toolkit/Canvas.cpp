@@ -2,6 +2,7 @@
 #include "toolkit/Canvas.h"
 
 #include "toolkit/Pictures.h"
+#include "toolkit/SymbolFonts.h"
 
 #include <QPaintDevice>
 #include <QtMath>
@@ -312,7 +313,7 @@ void TCanvas::DrawFocusRect(const TRect& r) {
 
 void TCanvas::DrawTextAt(int x, int y, const QString& text, const TRect* clip, bool opaque) {
     ApplyFont();
-    const QFontMetrics fm = painter_->fontMetrics();
+    const TTextRun run(painter_->font(), text, painter_->device());
     painter_->save();
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (clip) {
@@ -323,9 +324,9 @@ void TCanvas::DrawTextAt(int x, int y, const QString& text, const TRect* clip, b
     painter_->translate(x, y);
     if (font_->Escapement() != 0) painter_->rotate(-font_->Escapement() / 10.0);
     if (opaque && !clip)
-        painter_->fillRect(QRect(0, 0, fm.horizontalAdvance(text), fm.height()), ToQColor(bkColor_));
+        painter_->fillRect(QRect(0, 0, run.Width(), run.Height()), ToQColor(bkColor_));
     painter_->setPen(ToQColor(font_->Color()));
-    painter_->drawText(QPoint(0, fm.ascent()), text);
+    run.Draw(*painter_, QPointF(0, run.Ascent()));
     painter_->restore();
 }
 
@@ -340,8 +341,8 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const QString& text) {
 
 QSize TCanvas::TextExtent(const QString& text) {
     ApplyFont();
-    const QFontMetrics fm = painter_->fontMetrics();
-    return {fm.horizontalAdvance(text), fm.height()};
+    const TTextRun run(painter_->font(), text, painter_->device());
+    return {run.Width(), run.Height()};
 }
 
 int TCanvas::TextWidth(const QString& text) { return TextExtent(text).width(); }
