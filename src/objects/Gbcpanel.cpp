@@ -5,6 +5,7 @@
 #include "objects/Gbcshape.h"
 #include "objects/Glines.h"
 #include "objects/Gpmlabel.h"
+#include "objects/Gpslabel.h"
 #include "toolkit/Classes.h"
 #include "toolkit/Cursors.h"
 
@@ -48,6 +49,14 @@ void MakeLabel(TGBusinessCardPanel& panel, const TRect& r) {
     o->AutoSizeToText();
 }
 
+void MakeSymbolLabel(TGBusinessCardPanel& panel, const TRect& r) {
+    auto* o = NewOwnedObject<TGSymbolLabel>(panel);
+    o->Loaded();
+    panel.PlaceNewObject(o, r);
+    o->SelectSymbol();
+    o->AutoSizeToText();
+}
+
 void MakeMultiLineLabel(TGBusinessCardPanel& panel, const TRect& r) {
     auto* o = NewOwnedObject<TGMultiLineLabel>(panel);
     o->Loaded();
@@ -66,6 +75,7 @@ void TGBusinessCardPanel::RegisterCardClasses() {
     RegisterClass<TGPLabel>(QStringLiteral("TGPLabel"));
     RegisterClass<TGBusinessCardLabel>(QStringLiteral("TGBusinessCardLabel"));
     RegisterClass<TGMultiLineLabel>(QStringLiteral("TGMultiLineLabel"));
+    RegisterClass<TGSymbolLabel>(QStringLiteral("TGSymbolLabel"));
 }
 
 void TGBusinessCardPanel::SetToolFactory(TLPanelState state, TToolFactory factory) {
@@ -91,6 +101,7 @@ void TGBusinessCardPanel::CreateObjectInRect(const TRect& rect) {
     switch (panelState_) {
     case psPointing: return;
     case psLabel: MakeLabel(*this, r); return;
+    case psSymbolLabel: MakeSymbolLabel(*this, r); return;
     case psMultiLineLabel: MakeMultiLineLabel(*this, r); return;
     case psRectangle: MakeShape(*this, r, TGLabelShapes::stRectangle); return;
     case psEllipse: MakeShape(*this, r, TGLabelShapes::stEllipse); return;

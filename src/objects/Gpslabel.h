@@ -1,0 +1,20 @@
+// TGSymbolLabel: one character of a symbol font, its box always fitted to the character.
+#pragma once
+
+#include "objects/Gpbasel.h"
+
+class TGSymbolLabel : public TGBaseLabel {
+    Q_OBJECT
+public:
+    explicit TGSymbolLabel(TComponentBase* owner = nullptr);
+
+    // The "Symbol Selector" command: picks the character and its font in the chooser.
+    void SelectSymbol();
+
+    void Loaded() override;
+    void BoundsChanged() override;
+    // The panel's font command leaves symbols alone.
+    void ApplyFont(const TFont&) override {}
+
+    QAction* SymbolSelectorItem = nullptr;
+};
