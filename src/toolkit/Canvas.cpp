@@ -350,8 +350,8 @@ int TCanvas::TextHeight(const QString& text) { return TextExtent(text).height();
 
 TTextMetric TCanvas::GetTextMetrics() {
     ApplyFont();
-    const QFont f = painter_->font();
-    const QFontMetrics fm = painter_->fontMetrics();
+    const QFont f = SymbolFonts::DisplayFont(painter_->font());
+    const QFontMetrics fm(f, painter_->device());
     TTextMetric tm;
     tm.tmAscent = fm.ascent();
     tm.tmDescent = fm.descent();

@@ -122,6 +122,14 @@ QString WingdingsStandIn() {
     return QStringLiteral("Symbola");
 }
 
+QFont DisplayFont(const QFont& font) {
+    if (!IsWingdings(font.family())) return font;
+    QFont standIn(font);
+    standIn.setFamilies({WingdingsStandIn()});
+    standIn.setStyleStrategy(QFont::NoFontMerging);
+    return standIn;
+}
+
 bool IsSymbolEncoded(const QString& family) {
     static QMutex mutex;
     static QHash<QString, bool> known;
@@ -146,8 +154,7 @@ TTextRun::TTextRun(const QFont& font, const QString& text, QPaintDevice* device)
     : font_(font), text_(text) {
     using namespace SymbolFonts;
     if (IsWingdings(font.family())) {
-        font_.setFamilies({WingdingsStandIn()});
-        font_.setStyleStrategy(QFont::NoFontMerging);
+        font_ = DisplayFont(font);
         QString mapped;
         mapped.reserve(text.size());
         for (const QChar ch : text) {

@@ -24,6 +24,8 @@ bool IsWingdings(const QString& family);
 char32_t WingdingsToUnicode(int code);
 // The family Wingdings pictures are drawn in.
 QString WingdingsStandIn();
+// The font whose metrics text in that font has: Wingdings becomes its stand-in.
+QFont DisplayFont(const QFont& font);
 
 // True when the installed font of that family carries a Microsoft symbol character map.
 bool IsSymbolEncoded(const QString& family);

@@ -85,6 +85,9 @@ TEST(SymbolFonts, WingdingsExtentIsThePicturesExtent) {
     const QFontMetrics fm(symbola);
     EXPECT_EQ(c.TextWidth("J"), fm.horizontalAdvance(QString(QChar(0x263A))));
     EXPECT_EQ(c.TextHeight("J"), fm.height());
+    const TTextMetric tm = c.GetTextMetrics();
+    EXPECT_EQ(tm.tmAscent, fm.ascent());
+    EXPECT_EQ(tm.tmDescent, fm.descent());
 }
 
 TEST(SymbolFonts, SymbolEncodedFontDrawsItsOwnGlyphs) {
