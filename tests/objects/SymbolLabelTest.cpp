@@ -1,4 +1,5 @@
 // The symbol object: the symbol tool, the box that fits the character, the chooser and card files.
+#include "ObjectsTestSupport.h"
 #include "objects/Gbcpanel.h"
 #include "objects/Ggetsym.h"
 #include "objects/Gpslabel.h"
@@ -9,6 +10,7 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -216,6 +218,29 @@ TEST_F(SymbolLabelTest, SymbolComesBackFromTheCardFile) {
     panel->LoadFromFile(file);
     panel->SaveToFile(file);
     EXPECT_EQ(FileBytes(file).toHex(' '), second.toHex(' '));
+}
+
+class SymbolPaintTest : public ObjectsFixture {};
+
+TEST_F(SymbolPaintTest, SymbolShowsItsPictureOnThePanel) {
+    auto* o = Place(new TGSymbolLabel(form.get()), 20, 20, 10, 10);
+    o->SetCaption("J"); // the smiling face
+    o->BoundsChanged();
+    const QImage shown = Grab(o);
+    // The same picture drawn straight from Symbola at the symbol's pixel height.
+    QImage expected(shown.size(), QImage::Format_RGB32);
+    expected.fill(PixelAt(shown, 0, 0) == clWhite ? Qt::white : QColor(shown.pixel(0, 0)));
+    {
+        TCanvas canvas(&expected);
+        canvas.Brush().SetStyle(bsClear);
+        canvas.Font().SetName("Symbola");
+        canvas.Font().SetSize(24);
+        canvas.TextOut(0, 0, QString(QChar(0x263A)));
+    }
+    const QRect ink = BoxOf(shown, IsDark);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_EQ(ink, BoxOf(expected, IsDark));
+    EXPECT_GT(ink.height(), 20);
 }
 
 TEST(SymbolChooser, ColumnsFollowTheGridFontSize) {
