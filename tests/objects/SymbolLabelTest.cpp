@@ -5,6 +5,7 @@
 #include "objects/Gpslabel.h"
 #include "support/TestSupport.h"
 #include "toolkit/Cursors.h"
+#include "toolkit/HelpWindow.h"
 #include "toolkit/Numbers.h"
 #include "toolkit/SymbolFonts.h"
 
@@ -12,6 +13,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 namespace {
@@ -267,4 +270,18 @@ TEST(SymbolChooser, ColumnsFollowTheGridFontSize) {
     EXPECT_EQ(eleventh.left(), first.left());
     EXPECT_EQ(eleventh.top(), first.top() + TSymbolList::ItemHeight);
     chooser.hide();
+}
+
+TEST_F(SymbolPaintTest, ChooserHelpOpensItsPageAndItsControlsExplainThemselves) {
+    TGetSymbol chooser(panel->window());
+    QTest::mouseClick(chooser.Helpbutton, Qt::LeftButton);
+    THelpWindow* help = THelpWindow::Of(panel->window());
+    EXPECT_TRUE(help->Browser()->source().toString().endsWith("40005.html#40005"));
+    EXPECT_TRUE(help->Browser()->toPlainText().contains("Choosing a symbol"));
+    delete help;
+    for (QWidget* w : std::initializer_list<QWidget*>{chooser.Fontbutton, chooser.SymbolList,
+                                                      chooser.OKButton, chooser.Cancelbutton,
+                                                      chooser.Helpbutton, chooser.MouseHelpButton})
+        EXPECT_FALSE(w->whatsThis().isEmpty()) << w->objectName().toStdString();
+    EXPECT_EQ(chooser.WhatsThisMenu->actions().value(0)->text(), "What's this?");
 }
