@@ -46,31 +46,28 @@ std::function<int(QDialog&)> PickRow(int row, int* shownRow = nullptr) {
     };
 }
 
-class SymbolLabelTest : public ::testing::Test {
+// A card panel on screen, with the chooser answered from a script.
+class SymbolLabelTest : public ObjectsFixture {
 protected:
-    void SetUp() override {
-        form = std::make_unique<TComponent>();
-        panel = new TGBusinessCardPanel(form.get());
-        panel->SetBounds(0, 0, 336, 192);
+    TGBasePanel* MakePanel(TComponentBase* owner) override {
+        return card = new TGBusinessCardPanel(owner);
     }
     void TearDown() override {
-        delete panel;
-        form.reset();
+        ObjectsFixture::TearDown();
         Screen::SetCursor(crDefault);
     }
 
     TGSymbolLabel* UseTool(std::function<int(QDialog&)> answer) {
         dialogs.modalAnswers.push_back(std::move(answer));
-        panel->SetPanelState(psSymbolLabel);
-        panel->CreateObjectInRect({40, 30, 60, 40});
-        panel->SetPanelState(psPointing);
+        card->SetPanelState(psSymbolLabel);
+        card->CreateObjectInRect({40, 30, 60, 40});
+        card->SetPanelState(psPointing);
         const auto objects = panel->DesignObjects();
         return objects.isEmpty() ? nullptr : qobject_cast<TGSymbolLabel*>(objects.last());
     }
 
     ScriptedDialogs dialogs;
-    std::unique_ptr<TComponent> form;
-    TGBusinessCardPanel* panel = nullptr;
+    TGBusinessCardPanel* card = nullptr;
     QTemporaryDir dir;
 };
 
@@ -223,9 +220,7 @@ TEST_F(SymbolLabelTest, SymbolComesBackFromTheCardFile) {
     EXPECT_EQ(FileBytes(file).toHex(' '), second.toHex(' '));
 }
 
-class SymbolPaintTest : public ObjectsFixture {};
-
-TEST_F(SymbolPaintTest, SymbolShowsItsPictureOnThePanel) {
+TEST_F(SymbolLabelTest, SymbolShowsItsPictureOnThePanel) {
     auto* o = Place(new TGSymbolLabel(form.get()), 20, 20, 10, 10);
     o->SetCaption("J"); // the smiling face
     o->BoundsChanged();
@@ -272,7 +267,7 @@ TEST(SymbolChooser, ColumnsFollowTheGridFontSize) {
     chooser.hide();
 }
 
-TEST_F(SymbolPaintTest, ChooserHelpOpensItsPageAndItsControlsExplainThemselves) {
+TEST_F(SymbolLabelTest, ChooserHelpOpensItsPageAndItsControlsExplainThemselves) {
     TGetSymbol chooser(panel->window());
     QTest::mouseClick(chooser.Helpbutton, Qt::LeftButton);
     THelpWindow* help = THelpWindow::Of(panel->window());
