@@ -27,11 +27,12 @@ void TGSymbolLabel::Loaded() {
         if (a->data().toInt() == TGPLabel::TextItemTag || text == QLatin1String("Font") ||
             text == QLatin1String("Alignment") || text == QLatin1String("Angle")) {
             ObjectMenu->removeAction(a);
-            if (a == LeftItem || a == CenterItem || a == RightItem) continue;
-            if (a->parent() == ObjectMenu) a->deleteLater();
+            if (QMenu* sub = a->menu())
+                sub->deleteLater(); // its entries go with it
+            else if (a->parent() == ObjectMenu)
+                a->deleteLater();
         }
     }
-    // The alignment entries went with their submenu.
     LeftItem = CenterItem = RightItem = nullptr;
     ObjectMenu->addSeparator();
     SymbolSelectorItem = ObjectMenu->addAction(QStringLiteral("Symbol Selector"));
