@@ -2,6 +2,7 @@
 #include "toolkit/GdiObjects.h"
 
 #include "toolkit/Numbers.h"
+#include "toolkit/SymbolFonts.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -98,7 +99,7 @@ QFont TFont::ToQFont() const {
     } else if (height_ > 0) {
         // A positive height is the cell height: scale the em so ascent + descent match it.
         f.setPixelSize(height_);
-        const QFontMetricsF m(f);
+        const QFontMetricsF m(SymbolFonts::DisplayFont(f));
         const double cell = m.ascent() + m.descent();
         if (cell > 0) f.setPixelSize(std::max(1, num::Round(height_ * height_ / cell)));
     } else {

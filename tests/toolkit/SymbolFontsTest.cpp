@@ -88,6 +88,10 @@ TEST(SymbolFonts, WingdingsExtentIsThePicturesExtent) {
     const TTextMetric tm = c.GetTextMetrics();
     EXPECT_EQ(tm.tmAscent, fm.ascent());
     EXPECT_EQ(tm.tmDescent, fm.descent());
+    // A positive height is the cell height of the font the pictures come from (to the
+    // pixel, as for any font).
+    c.Font().SetHeight(40);
+    EXPECT_NEAR(c.GetTextMetrics().tmHeight, 40, 1);
 }
 
 TEST(SymbolFonts, SymbolEncodedFontDrawsItsOwnGlyphs) {
