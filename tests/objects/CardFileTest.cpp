@@ -1,5 +1,6 @@
 // Card files of the real card objects: the worked example byte for byte, and round trips that
 // keep every object in its own class.
+#include "CardFileFixture.h"
 #include "objects/Gbclabel.h"
 #include "objects/Gbcpanel.h"
 #include "objects/Gbcshape.h"
@@ -13,60 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
-
-QByteArray FileBytes(const QString& path) {
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
-
-QByteArray Str(const QByteArray& text) {
-    return char(text.size()) + text;
-}
-
-class CardFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        form = std::make_unique<TComponent>();
-        panel = new TGBusinessCardPanel(form.get());
-        panel->SetBounds(0, 0, 336, 192);
-    }
-    void TearDown() override {
-        delete panel;
-        form.reset();
-        Screen::SetCursor(crDefault);
-    }
-
-    template <class T> T* Place(int l, int t, int w, int h) {
-        auto* o = new T(form.get());
-        o->SetParentControl(panel);
-        o->Loaded();
-        panel->PlaceNewObject(o, TRect::FromBounds(l, t, w, h));
-        return o;
-    }
-
-    QByteArray SaveAndLoad() {
-        const QString file = dir.filePath("card.prd");
-        panel->SaveToFile(file);
-        panel->ClearCard();
-        panel->LoadFromFile(file);
-        return FileBytes(file);
-    }
-
-    QStringList Classes() const {
-        QStringList names;
-        for (TGGraphicControl* o : panel->DesignObjects())
-            names << QString::fromLatin1(o->metaObject()->className());
-        return names;
-    }
-
-    std::unique_ptr<TComponent> form;
-    TGBusinessCardPanel* panel = nullptr;
-    QTemporaryDir dir;
-};
-
-} // namespace
+using CardFileTest = CardFileFixture;
 
 TEST_F(CardFileTest, RectangleToolMakesTheSeventyBytesOfTheWorkedExample) {
     panel->SetPanelState(psRectangle);

@@ -1,5 +1,6 @@
 // The multi-line text object: line placement on screen, wrapping, fitting, printing, its card
 // file form, the editor and the tool that places one.
+#include "CardFileFixture.h"
 #include "ObjectsTestSupport.h"
 #include "objects/Gbcpanel.h"
 #include "objects/Gmlted.h"
@@ -322,40 +323,7 @@ TEST_F(MultiLineText, EditorHelpOpensItsPageAndItsControlsExplainThemselves) {
     EXPECT_EQ(editor.WhatsThisMenu->actions().value(0)->text(), "What's this?");
 }
 
-namespace {
-
-QByteArray Str(const QByteArray& text) {
-    return char(text.size()) + text;
-}
-
-class MultiLineCard : public ::testing::Test {
-protected:
-    void SetUp() override {
-        form = std::make_unique<TComponent>();
-        panel = new TGBusinessCardPanel(form.get());
-        panel->SetBounds(0, 0, 336, 192);
-    }
-    void TearDown() override {
-        delete panel;
-        form.reset();
-        Screen::SetCursor(crDefault);
-    }
-    QByteArray SaveAndLoad() {
-        const QString file = dir.filePath("card.prd");
-        panel->SaveToFile(file);
-        panel->ClearCard();
-        panel->LoadFromFile(file);
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    }
-
-    std::unique_ptr<TComponent> form;
-    TGBusinessCardPanel* panel = nullptr;
-    QTemporaryDir dir;
-};
-
-} // namespace
+using MultiLineCard = CardFileFixture;
 
 TEST_F(MultiLineCard, CardFileKeepsLinesAlignmentFontAndWrapping) {
     auto* o = new TGMultiLineLabel(form.get());
