@@ -22,6 +22,10 @@ void SetProgramFolderOverride(const QString& folder) {
     Override() = folder;
 }
 
+QString ProgramFolderOverride() {
+    return Override();
+}
+
 QString ProgramFolder() {
     if (!Override().isEmpty()) return WithSlash(Override());
     const QString exeFolder = QCoreApplication::applicationDirPath();

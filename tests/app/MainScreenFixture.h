@@ -15,12 +15,13 @@ class MainScreenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
+        previousFolder = ProgramFolderOverride();
         SetProgramFolderOverride(folder.path());
         SetPixelsPerInchOverride(0);
     }
     void TearDown() override {
         main.reset();
-        SetProgramFolderOverride(QString());
+        SetProgramFolderOverride(previousFolder);
         SetPixelsPerInchOverride(0);
     }
 
@@ -43,6 +44,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    QString previousFolder;
     ScriptedDialogs dialogs;
     std::unique_ptr<TMainScreen> main;
 };

@@ -134,15 +134,16 @@ TEST(SharedRoutines, MessageBoxesGoThroughTheDialogSeam) {
 }
 
 TEST(SharedRoutines, ProgramFolderEndsWithASlashAndHoldsTheIniFile) {
+    const QString testFolder = ProgramFolderOverride();
     SetProgramFolderOverride(QString());
     const QString folder = ProgramFolder();
     EXPECT_TRUE(folder.endsWith('/'));
     // The test executable's folder is writable, so it is the program folder.
     EXPECT_EQ(folder, QCoreApplication::applicationDirPath() + "/");
-    EXPECT_EQ(IniFileName(), folder + "PRD.INI");
     SetProgramFolderOverride("/tmp/elsewhere");
     EXPECT_EQ(IniFileName(), "/tmp/elsewhere/PRD.INI");
-    SetProgramFolderOverride(QString());
+    SetProgramFolderOverride(testFolder);
+    EXPECT_EQ(IniFileName(), testFolder + "/PRD.INI");
 }
 
 TEST(SharedRoutines, DialogsAreCentredOverTheMainWindowUnlessItIsMaximized) {

@@ -2,10 +2,15 @@
 # prindle-card: dump and resave a card file, and the exit codes for bad files and bad usage.
 # usage: prindle-card.sh PATH/TO/prindle-card FIXTURE-FOLDER
 set -u
-tool=$1
 fixtures=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The tool runs from a folder of its own, its program folder, with a temporary folder of its own,
+# so nothing lands in the build tree and a PRD.INI there changes nothing.
+mkdir "$work/bin" "$work/tmp"
+cp "$1" "$work/bin/"
+tool="$work/bin/$(basename "$1")"
+export TMPDIR="$work/tmp"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 

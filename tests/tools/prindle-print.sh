@@ -3,10 +3,15 @@
 # nudges from PRD.INI, and the exit codes for bad files and bad usage.
 # usage: prindle-print.sh PATH/TO/prindle-print SAMPLE-CARD
 set -u
-tool=$1
 card=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The tool runs from a folder of its own, its program folder, with a temporary folder of its own,
+# so nothing lands in the build tree and a PRD.INI there changes nothing.
+mkdir "$work/bin" "$work/tmp"
+cp "$1" "$work/bin/"
+tool="$work/bin/$(basename "$1")"
+export TMPDIR="$work/tmp"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 pages() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p'; }
