@@ -69,6 +69,9 @@ protected:
 
 TGBasePanel::TGBasePanel(TComponentBase* owner) : TCustomControl(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The panel, its objects and the handle open their own menus from the mouse events; the
+    // context-menu event Qt also sends must not reach a parent that has a menu of its own.
+    setContextMenuPolicy(Qt::PreventContextMenu);
     ZoomFactor = 1.0f;
     Zooming = false;
     SelectionHandle = new TGHandle(this);
@@ -95,9 +98,15 @@ TGBasePanel::TGBasePanel(TComponentBase* owner) : TCustomControl(owner) {
 }
 
 TGBasePanel::~TGBasePanel() {
-    // Scratch files go with the panel; a failure skips the rest.
-    if (QFile::exists(ClipboardFile) && !QFile::remove(ClipboardFile)) return;
-    if (QFile::exists(TempFile)) QFile::remove(TempFile);
+    // The clipboard file goes with the panel that made it: another program sharing the folder
+    // (a second panel, a command-line tool) keeps its own. The panel never makes TempFile.
+    if (madeClipboardFile_) QFile::remove(ClipboardFile);
+}
+
+void TGBasePanel::SaveToClipboard(const QList<TGGraphicControl*>& objects) {
+    if (!clipboardIo.Save || objects.isEmpty()) return;
+    clipboardIo.Save(objects, ClipboardFile);
+    madeClipboardFile_ = true;
 }
 
 QList<TGGraphicControl*> TGBasePanel::DesignObjects() const {
@@ -624,8 +633,7 @@ void TGBasePanel::UpdatePanelMenu() {
 
 void TGBasePanel::SelectionCommand(int command) {
     TGHandle* h = SelectionHandle;
-    if ((command == pcCut || command == pcCopy) && h->SelectedCount() > 0 && clipboardIo.Save)
-        clipboardIo.Save(h->Selection, ClipboardFile);
+    if (command == pcCut || command == pcCopy) SaveToClipboard(h->Selection);
     if (command == pcCut || command == pcDelete) {
         for (int i = h->SelectedCount() - 1; i >= 0; --i) {
             TGGraphicControl* o = h->SelectedObject(i);
@@ -656,8 +664,7 @@ void TGBasePanel::ObjectCommand(TGGraphicControl* object, int command) {
         SelectionCommand(command);
         return;
     }
-    if ((command == pcCut || command == pcCopy) && clipboardIo.Save)
-        clipboardIo.Save({object}, ClipboardFile);
+    if (command == pcCut || command == pcCopy) SaveToClipboard({object});
     if (command == pcCut || command == pcDelete) {
         NotifyLabelChanged();
         SelectionHandle->Deselect(object);

@@ -169,6 +169,8 @@ protected:
 private:
     void BuildPanelMenu();
     TCanvas& OverlayCanvas();
+    // Writes objects to the clipboard file and remembers that this panel made it.
+    void SaveToClipboard(const QList<TGGraphicControl*>& objects);
 
     bool pointing_ = true;
     bool drawOutline_ = false;
@@ -183,4 +185,5 @@ private:
     bool refitPosted_ = false;
     QRegion pendingWipe_; // invalidated parts whose XOR drawing the next repaint wipes
     QHash<QString, QAction*> menuActions_;
+    bool madeClipboardFile_ = false;
 };

@@ -500,6 +500,24 @@ TEST_F(ObjectStreamTest, PastingTwiceGivesFreshCopiesFifteenPixelsRightAndDown) 
     QFile::remove(panel->ClipboardFile);
 }
 
+TEST_F(ObjectStreamTest, APanelDeletesOnlyTheClipboardFileItMade) {
+    // Another panel on the same folder (a second window, a command-line tool) made no clipboard
+    // file: going, it leaves this panel's in place, and the scratch file nobody made too.
+    auto* other = new TGBasePanel(form.get());
+    other->ClipboardFile = panel->ClipboardFile = Path("Clipbrd.tmp");
+    other->TempFile = panel->TempFile = Path("TempFile.tmp");
+    WriteBytes(panel->TempFile, "kept");
+    panel->SelectionHandle->Select(Place<TBCShapes>(10, 20, 30, 30));
+    panel->SelectionCommand(pcCopy);
+    ASSERT_TRUE(QFile::exists(panel->ClipboardFile));
+    delete other;
+    EXPECT_TRUE(QFile::exists(panel->ClipboardFile));
+    delete panel;
+    panel = nullptr;
+    EXPECT_FALSE(QFile::exists(Path("Clipbrd.tmp")));
+    EXPECT_EQ(FileBytes(Path("TempFile.tmp")), QByteArray("kept"));
+}
+
 TEST_F(ObjectStreamTest, SelectionIsWrittenInSelectionOrderAndAnEmptyOneWritesNothing) {
     auto* a = Place<TBCShapes>(1, 1, 20, 20);
     auto* b = Place<TAllKinds>(40, 1, 20, 20);

@@ -286,20 +286,6 @@ TEST_F(PanelTest, FontCommandAppliesTheChosenFontToTheSelection) {
     EXPECT_EQ(o->applied, "Liberation Serif");
 }
 
-TEST_F(PanelTest, ScratchFilesAreDeletedWithThePanel) {
-    QTemporaryDir dir;
-    auto* p = new TGBasePanel(form.get());
-    p->ClipboardFile = dir.filePath("Clipbrd.tmp");
-    p->TempFile = dir.filePath("TempFile.tmp");
-    for (const QString& f : {p->ClipboardFile, p->TempFile}) {
-        QFile file(f);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    delete p;
-    EXPECT_FALSE(QFile::exists(dir.filePath("Clipbrd.tmp")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("TempFile.tmp")));
-}
-
 TEST(DesignObject, TrimBlanksKeepsInnerBlanks) {
     EXPECT_EQ(TGGraphicControl::TrimBlanks("  ab c  "), "ab c");
     EXPECT_EQ(TGGraphicControl::TrimBlanks("    "), "");
