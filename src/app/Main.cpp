@@ -71,6 +71,8 @@ QToolButton* MakeToolButton(QWidget* parent, const char* name, TGlyph glyph, con
     b->setAutoRaise(false);
     b->setCheckable(checkable);
     b->setToolTip(hint);
+    // A button with a picture only: screen readers (and the desktop tests) know it by its hint.
+    b->setAccessibleName(hint.section(QLatin1Char('\n'), 0, 0).trimmed());
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }

@@ -1,0 +1,85 @@
+// The drawing tools, selecting, moving and resizing with the mouse, and zooming with the keypad.
+#include "acceptance/Acceptance.h"
+
+namespace {
+const QString Button = QStringLiteral("push button");
+const QString Tool = QStringLiteral("check box");
+
+const TCardObject* Find(const std::vector<TCardObject>& objects, const QString& className,
+                        int index = 0) {
+    for (const TCardObject& o : objects)
+        if (o.ClassName == className && index-- == 0) return &o;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(AcceptanceTest, EachDrawingToolPlacesItsObjectWhereItIsDrawn) {
+    StartPrindle();
+    const struct {
+        const char* tool;
+        QRect drawn;
+    } shapes[] = {
+        {"Rectangle tool", QRect(10, 10, 50, 30)},
+        {"Ellipse tool", QRect(70, 10, 50, 30)},
+        {"Round Rectangle tool", QRect(130, 10, 50, 30)},
+        {"Line Tool", QRect(200, 10, 30, 60)},
+    };
+    for (const auto& s : shapes) {
+        ClickControl(Tool, QString::fromLatin1(s.tool));
+        Drag(CardPoint(s.drawn.left(), s.drawn.top()),
+             CardPoint(s.drawn.right() + 1, s.drawn.bottom() + 1));
+        Settle();
+    }
+    // The text tool asks for the text at once.
+    ClickControl(Tool, QStringLiteral("Text tool"));
+    Drag(CardPoint(10, 100), CardPoint(150, 130));
+    WaitForWindow(QStringLiteral("Text"));
+    Key(QStringLiteral("ctrl+a"));
+    Type(QStringLiteral("Hello Card"));
+    ClickControl(Button, QStringLiteral("Ok"));
+    ASSERT_TRUE(WaitForWindowGone(QStringLiteral("Text")));
+    // The multi-line text tool opens its editor.
+    ClickControl(Tool, QStringLiteral("Multi-line text tool"));
+    Drag(CardPoint(170, 100), CardPoint(320, 170));
+    WaitForWindow(QStringLiteral("Multi-line Text Editor"));
+    Type(QStringLiteral("First line"));
+    Key(QStringLiteral("Return"));
+    Type(QStringLiteral("Second line"));
+    ClickControl(Button, QStringLiteral("Ok"));
+    ASSERT_TRUE(WaitForWindowGone(QStringLiteral("Multi-line Text Editor")));
+    // The symbol tool opens the chooser.
+    ClickControl(Tool, QStringLiteral("Symbol tool"));
+    Drag(CardPoint(260, 10), CardPoint(300, 50));
+    WaitForWindow(QStringLiteral("Symbol Selector"));
+    ClickControl(Button, QStringLiteral("Ok"));
+    ASSERT_TRUE(WaitForWindowGone(QStringLiteral("Symbol Selector")));
+    Settle();
+
+    // After each object the selection tool is back: a click on the empty card draws nothing.
+    Click(CardPoint(100, 180));
+    ClickControl(Button, QStringLiteral("Save As"));
+    WaitForWindow(QStringLiteral("Save"));
+    Key(QStringLiteral("Return"));
+    const QString saved = Folder() + QStringLiteral("/saved/BC0001.PRD");
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(saved); })) << "the card was not saved";
+    const std::vector<TCardObject> card = LoadCard(saved);
+    ASSERT_EQ(card.size(), 7u);
+    for (int i = 0; i < 3; ++i) {
+        const TCardObject* shape = Find(card, QStringLiteral("TBCShapes"), i);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->Bounds, shapes[i].drawn) << shapes[i].tool;
+    }
+    EXPECT_EQ(Find(card, "TBCShapes", 0)->Properties.value("Shape").toString(), "stRectangle");
+    const TCardObject* line = Find(card, QStringLiteral("TGLineShape"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Bounds, shapes[3].drawn);
+    const TCardObject* text = Find(card, QStringLiteral("TGBusinessCardLabel"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Properties.value("Caption").toString(), QStringLiteral("Hello Card"));
+    EXPECT_EQ(text->Bounds.topLeft(), QPoint(10, 100));
+    const TCardObject* lines = Find(card, QStringLiteral("TGMultiLineLabel"));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->Properties.value("Lines").toStringList(),
+              QStringList({"First line", "Second line"}));
+    EXPECT_NE(Find(card, QStringLiteral("TGSymbolLabel")), nullptr);
+}
