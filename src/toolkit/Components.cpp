@@ -3,11 +3,13 @@
 
 #include "toolkit/Cursors.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 TComponentBase::TComponentBase(TComponentBase* owner) {
     if (owner) owner->InsertComponent(this);
@@ -147,13 +149,48 @@ void TControl::KeyUp(int& key, TShiftState shift) {
     if (OnKeyUp) OnKeyUp(this, key, shift);
 }
 
+namespace {
+
+// Lets go of a capture whose button is released somewhere else. A press that opens a pop-up
+// menu sends its release to the menu; a grab kept after that would take every later click of
+// the program, those of the dialog the menu opens included.
+class TCaptureWatch : public QObject {
+public:
+    static void Watch(QWidget* control) {
+        static TCaptureWatch* watch = [] {
+            auto* w = new TCaptureWatch;
+            qApp->installEventFilter(w);
+            return w;
+        }();
+        watch->captured_ = control;
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease && captured_ && receiver != captured_ &&
+            receiver->isWidgetType() && static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton) {
+            if (QWidget::mouseGrabber() == captured_) captured_->releaseMouse();
+            captured_ = nullptr;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> captured_;
+};
+
+} // namespace
+
 // Windows keeps sending a captured window the mouse until it lets go. Qt already grabs the
 // mouse for the widget that took the press; an explicit grab is only needed to hand the rest
 // of a press over to another control (a click that selects an object goes on as a drag of the
-// selection), so capture is taken only while a button is held.
+// selection), so capture is taken only while a button is held, and given up when that button
+// is released, wherever the release goes.
 void TControl::SetCapture() {
-    if (QGuiApplication::mouseButtons() != Qt::NoButton && isVisible() && mouseGrabber() != this)
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && isVisible() && mouseGrabber() != this) {
         grabMouse();
+        TCaptureWatch::Watch(this);
+    }
 }
 
 void TControl::ReleaseCapture() {
