@@ -181,7 +181,7 @@ void TGetSymbol::UpdateFontbutton() {
 void TGetSymbol::FontbuttonClick() {
     TFont chosen;
     chosen.Assign(selectedFont_);
-    if (Dialogs().ChooseFont(chosen)) {
+    if (Dialogs().ChooseFont(chosen, {.TrueTypeOnly = true, .Effects = true})) {
         selectedFont_.Assign(chosen);
         TFont& grid = SymbolList->Font();
         grid.SetName(chosen.Name());

@@ -228,7 +228,8 @@ void TGBaseLabel::ApplyFont(const TFont& font) {
 void TGBaseLabel::EditFont() {
     TFont chosen;
     chosen.Assign(Font());
-    if (!Dialogs().ChooseFont(chosen)) return;
+    // Rotated text needs outline faces, as GDI only turns TrueType fonts.
+    if (!Dialogs().ChooseFont(chosen, {.TrueTypeOnly = true})) return;
     Font().Assign(chosen);
     LayoutDirty = true;
 }

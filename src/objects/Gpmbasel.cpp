@@ -100,7 +100,7 @@ void TGMultiLineBaseLabel::ApplyFont(const TFont& font) {
 void TGMultiLineBaseLabel::EditFont() {
     TFont chosen;
     chosen.Assign(Font());
-    if (Dialogs().ChooseFont(chosen)) Font().Assign(chosen);
+    if (Dialogs().ChooseFont(chosen, {.TrueTypeOnly = true})) Font().Assign(chosen);
     FontChanged();
     Rewrap();
     update();

@@ -1,13 +1,13 @@
 // The dialog seam and its Qt implementation.
 #include "toolkit/Dialogs.h"
 
+#include "toolkit/FontDialog.h"
 #include "toolkit/GdiObjects.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -85,21 +85,9 @@ std::optional<QString> TQtDialogService::SaveFileName(const TFileDialogOptions& 
     return d->selectedFiles().first();
 }
 
-bool TQtDialogService::ChooseFont(TFont& font) {
-    bool ok = false;
-    QFont initial = font.ToQFont();
-    initial.setPointSize(font.Size());
-    const QFont chosen = QFontDialog::getFont(&ok, initial, DialogOwner());
-    if (!ok) return false;
-    font.SetName(chosen.family());
-    font.SetSize(chosen.pointSize() > 0 ? chosen.pointSize() : font.Size());
-    TFontStyles style;
-    if (chosen.bold()) style |= fsBold;
-    if (chosen.italic()) style |= fsItalic;
-    if (chosen.underline()) style |= fsUnderline;
-    if (chosen.strikeOut()) style |= fsStrikeOut;
-    font.SetStyle(style);
-    return true;
+bool TQtDialogService::ChooseFont(TFont& font, const TFontDialogOptions& options) {
+    return ExecuteFontDialog(font, options, DialogOwner(),
+                             [](TFontDialog& dialog) { return dialog.exec(); });
 }
 
 bool TQtDialogService::ChooseColor(TColor& color) {

@@ -38,6 +38,12 @@ struct TPrintSetup {
     int Duplex = 0; // 0 one-sided, 1 long edge, 2 short edge
 };
 
+// What a font dialog offers besides face, style and size.
+struct TFontDialogOptions {
+    bool TrueTypeOnly = false; // only scalable outline faces (and always the font's own face)
+    bool Effects = true;       // underline, strike-out and colour
+};
+
 enum class TMessageKind { Information, Warning, Error, Confirmation };
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
                     mrYes = 6, mrNo = 7 };
@@ -52,8 +58,8 @@ public:
     virtual void Beep() = 0;
     virtual std::optional<QString> OpenFileName(const TFileDialogOptions& options) = 0;
     virtual std::optional<QString> SaveFileName(const TFileDialogOptions& options) = 0;
-    // Edits the font in place; false when cancelled.
-    virtual bool ChooseFont(TFont& font) = 0;
+    // Edits the font in place; false when cancelled. OK without a change leaves it as it was.
+    virtual bool ChooseFont(TFont& font, const TFontDialogOptions& options = {}) = 0;
     virtual bool ChooseColor(TColor& color) = 0;
     // Shows one of the program's own modal forms and returns its modal result.
     virtual int ExecModal(QDialog& form) = 0;
@@ -77,7 +83,7 @@ public:
     void Beep() override;
     std::optional<QString> OpenFileName(const TFileDialogOptions& options) override;
     std::optional<QString> SaveFileName(const TFileDialogOptions& options) override;
-    bool ChooseFont(TFont& font) override;
+    bool ChooseFont(TFont& font, const TFontDialogOptions& options = {}) override;
     bool ChooseColor(TColor& color) override;
     int ExecModal(QDialog& form) override;
     bool PrintDialog(TPrintSetup& setup) override;

@@ -2,6 +2,8 @@
 #include "toolkit/Pictures.h"
 
 #include "toolkit/Canvas.h"
+#include "toolkit/Icon.h"
+#include "toolkit/Metafile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -136,6 +138,10 @@ namespace {
 QHash<QString, TPicture::GraphicFactory>& Formats() {
     static QHash<QString, TPicture::GraphicFactory> formats{
         {QStringLiteral("bmp"), []() -> std::unique_ptr<TGraphic> { return std::make_unique<TBitmap>(); }},
+        // One metafile class reads both kinds, whatever the extension says.
+        {QStringLiteral("wmf"), []() -> std::unique_ptr<TGraphic> { return std::make_unique<TMetafile>(); }},
+        {QStringLiteral("emf"), []() -> std::unique_ptr<TGraphic> { return std::make_unique<TMetafile>(); }},
+        {QStringLiteral("ico"), []() -> std::unique_ptr<TGraphic> { return std::make_unique<TIcon>(); }},
     };
     return formats;
 }

@@ -1,6 +1,7 @@
 // Scripted dialog service and pixel helpers for tests.
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <gtest/gtest.h>
 
@@ -44,8 +45,14 @@ std::optional<QString> ScriptedDialogs::SaveFileName(const TFileDialogOptions& o
     return NextFileAnswer(fileAnswers, "save");
 }
 
-bool ScriptedDialogs::ChooseFont(TFont& font) {
+bool ScriptedDialogs::ChooseFont(TFont& font, const TFontDialogOptions& options) {
     asked << QStringLiteral("font");
+    fontOptions << options;
+    if (!fontDialogAnswers.empty()) {
+        auto a = fontDialogAnswers.front();
+        fontDialogAnswers.pop_front();
+        return ExecuteFontDialog(font, options, QApplication::activeWindow(), a);
+    }
     if (fontAnswers.empty()) {
         ADD_FAILURE() << "unexpected font dialog";
         return false;

@@ -3,6 +3,7 @@
 
 #include "toolkit/Colors.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/FontDialog.h"
 
 #include <QImage>
 #include <QStringList>
@@ -18,6 +19,10 @@ public:
     std::deque<bool> yesNoAnswers;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<std::function<bool(TFont&)>> fontAnswers;
+    // Answers a font dialog with the real dialog widget: the answer works its controls and
+    // returns the modal result (mrOk copies its font back). Used before fontAnswers.
+    std::deque<std::function<int(TFontDialog&)>> fontDialogAnswers;
+    QList<TFontDialogOptions> fontOptions; // the options of every font dialog asked for
     std::deque<std::optional<TColor>> colorAnswers;
     // Runs when a modal form is shown; returns the modal result.
     std::deque<std::function<int(QDialog&)>> modalAnswers;
@@ -34,7 +39,7 @@ public:
     void Beep() override { ++beeps; }
     std::optional<QString> OpenFileName(const TFileDialogOptions& options) override;
     std::optional<QString> SaveFileName(const TFileDialogOptions& options) override;
-    bool ChooseFont(TFont& font) override;
+    bool ChooseFont(TFont& font, const TFontDialogOptions& options = {}) override;
     bool ChooseColor(TColor& color) override;
     int ExecModal(QDialog& form) override;
     bool PrintDialog(TPrintSetup& setup) override;
