@@ -66,8 +66,10 @@ TSheetGeometry TSheetGeometry::FromNudges(int topMargin, int leftMargin, int ver
 TLabelPrinter::TLabelPrinter(QWidget* parent)
     : QDialog(parent), TComponentBase(nullptr), ui_(std::make_unique<Ui::TLabelPrinter>()) {
     ui_->setupUi(this);
-    // A dialog border without border icons: the button is the only way out.
+    // A dialog border without border icons: the button is the only way out. The window keeps
+    // its size, so window managers offer no maximise for it either.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(size());
     RStatusPanel = ui_->RStatusPanel;
     RStatusLabel = ui_->RStatusLabel;
     Extralabel = ui_->Extralabel;
@@ -180,6 +182,13 @@ void TLabelPrinter::FormActivate() {
         jobError_ = ExceptionMessage(e);
     }
     jobRunning_ = false;
+    // The copies asked of the printer belonged to this job; the next print dialog starts at one.
+    if (PrintMode) {
+        try {
+            Report->SetCopies(1);
+        } catch (const std::exception&) {
+        }
+    }
     ProcessMessages();
     Extralabel->clear();
     TurnIntoOkButton();
@@ -194,12 +203,32 @@ void TLabelPrinter::FormActivate() {
     else if (PrintMode && started && jobError_.isEmpty())
         Report->SetStatusFormat(CompletedStatus);
     Report->UpdateStatus();
+    if (PrintMode && started && !Report->Aborted() && jobError_.isEmpty()) ShowDestination();
 
     if (normalPreview || CloseWhenDone)
         QMetaObject::invokeMethod(
             this, [this] { done(mrOk); }, Qt::QueuedConnection);
     if (!jobError_.isEmpty())
         Dialogs().ShowMessage(jobError_, QStringLiteral("Prindle"), TMessageKind::Error);
+}
+
+QString TLabelPrinter::DestinationText() {
+    const TOutputDevice& device = OutputDevice();
+    if (device.LastJobId() > 0)
+        return QStringLiteral("Sent to printer %1 as job %1-%2")
+            .arg(device.LastJobQueue())
+            .arg(device.LastJobId());
+    if (!device.DocumentFileName().isEmpty())
+        return QStringLiteral("Saved as ") + QFileInfo(device.DocumentFileName()).fileName();
+    return QString();
+}
+
+void TLabelPrinter::ShowDestination() {
+    Destination = DestinationText();
+    Extralabel->setText(Destination);
+    // The label shows the file's name; its folder is in the tip.
+    Extralabel->setToolTip(OutputDevice().LastJobId() > 0 ? QString()
+                                                          : OutputDevice().DocumentFileName());
 }
 
 void TLabelPrinter::TurnIntoOkButton() {
@@ -401,6 +430,7 @@ TLabelPrintResult RunLabelPrinter(const TLabelPrintRun& run) {
         result.Stopped = status.StopRequested;
         result.Error = status.JobError();
         result.Status = status.RStatusLabel->text();
+        result.Destination = status.Destination;
         result.Pages = run.PrintMode ? status.Report->CurrentPage()
                                      : status.LabelReportRecorder->RecordedPages();
     }

@@ -107,6 +107,10 @@ public:
     bool JobDone() const { return jobDone_; }
     // The message of an error that ended the job, empty when none did.
     QString JobError() const { return jobError_; }
+    // Where a finished print went, as the window shows it after the job: the queue and the
+    // job it became, or the PDF file.
+    QString Destination;
+    static QString DestinationText();
 
     // Escape is the button: Cancel or Stop during the job, OK after it.
     void reject() override;
@@ -118,6 +122,7 @@ protected:
 
 private:
     void TurnIntoOkButton();
+    void ShowDestination();
 
     std::unique_ptr<Ui::TLabelPrinter> ui_;
     bool jobStarted_ = false; // the job of this showing has begun
@@ -154,6 +159,7 @@ struct TLabelPrintResult {
     bool Stopped = false; // Stop ended a preview recording early
     QString Error;        // the message of an error that ended the job, empty when none
     QString Status;       // the status window's last status line
+    QString Destination;  // where a finished print went (queue and job, or file)
     int Pages = 0;        // pages drawn or recorded
 };
 

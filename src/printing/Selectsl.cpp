@@ -161,7 +161,7 @@ void TSelectSpecificLabels::SelectnoneClick() {
 QString TSelectSpecificLabels::SelectedPrinterText() {
     TOutputDevice& device = OutputDevice();
     if (!device.HasPrinters()) return QStringLiteral("No printer is installed");
-    return device.Printers().value(device.PrinterIndex());
+    return device.SelectedPrinterText();
 }
 
 void TSelectSpecificLabels::UpdatePrinterLabel() {

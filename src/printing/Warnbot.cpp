@@ -8,6 +8,8 @@
 #include "toolkit/HelpWindow.h"
 #include "ui_Warnbot.h"
 
+#include <cmath>
+
 TWarnBottomMargin::TWarnBottomMargin(QWidget* mainWindow)
     : QDialog(mainWindow), ui_(std::make_unique<Ui::TWarnBottomMargin>()), mainWindow_(mainWindow) {
     ui_->setupUi(this);
@@ -37,11 +39,24 @@ QString TWarnBottomMargin::Inches(double value) {
     return QString::number(value, 'f', 3);
 }
 
-void TWarnBottomMargin::ShowBottomMargin(double unprintableBottom) {
+double TWarnBottomMargin::CardsBottomMarginOn(double paperHeight) {
+    // Measured heights carry pixel rounding; a thousandth of an inch is plenty.
+    const double height = std::round(paperHeight * 1000.0) / 1000.0;
+    return CardsBottomMargin + (height - LetterHeight);
+}
+
+void TWarnBottomMargin::ShowBottomMargin(double unprintableBottom, double paperHeight) {
+    const double needed = CardsBottomMarginOn(paperHeight);
+    if (needed != CardsBottomMargin) {
+        const QString letter = QStringLiteral("0.5 inches");
+        const QString paper = Inches(needed) + QStringLiteral(" inches");
+        BotMarg->setText(BotMarg->text().replace(letter, paper));
+        Label3->setText(Label3->text().replace(letter, paper));
+    }
     BotMarg->setText(BotMarg->text() + QLatin1Char(' ') + Inches(unprintableBottom) +
                      QStringLiteral(" inches"));
     Difference->setText(Difference->text() + QLatin1Char(' ') +
-                        Inches(unprintableBottom - CardsBottomMargin) + QStringLiteral(" inches"));
+                        Inches(unprintableBottom - needed) + QStringLiteral(" inches"));
 }
 
 void TWarnBottomMargin::OKButtonClick() {
@@ -65,18 +80,19 @@ void TWarnBottomMargin::MouseHelpButtonClick() {
 }
 
 bool BottomMarginWarningNeeded(double unprintableBottom, const std::array<bool, 10>& positions,
-                               bool showWarning) {
+                               bool showWarning, double paperHeight) {
     // Positions 9 and 10 are the bottom row.
-    return unprintableBottom > TWarnBottomMargin::CardsBottomMargin && positions[8] &&
-           positions[9] && showWarning;
+    return unprintableBottom > TWarnBottomMargin::CardsBottomMarginOn(paperHeight) &&
+           positions[8] && positions[9] && showWarning;
 }
 
 bool CheckBottomMargin(QWidget* mainWindow, double unprintableBottom,
                        const std::array<bool, 10>& positions, bool& showWarning,
-                       const std::function<void()>& savePreferences) {
-    if (!BottomMarginWarningNeeded(unprintableBottom, positions, showWarning)) return true;
+                       const std::function<void()>& savePreferences, double paperHeight) {
+    if (!BottomMarginWarningNeeded(unprintableBottom, positions, showWarning, paperHeight))
+        return true;
     TWarnBottomMargin warning(mainWindow);
-    warning.ShowBottomMargin(unprintableBottom);
+    warning.ShowBottomMargin(unprintableBottom, paperHeight);
     const int result = Dialogs().ExecModal(warning);
     if (warning.DontShowCheck->isChecked()) {
         showWarning = false;
@@ -91,5 +107,5 @@ bool CheckBottomMargin(QWidget* mainWindow, TBaseReport& report,
     report.UpdateDeviceMetrics();
     ProcessMessages();
     return CheckBottomMargin(mainWindow, report.UnprintableBottom(), positions, showWarning,
-                             savePreferences);
+                             savePreferences, report.PageHeight());
 }

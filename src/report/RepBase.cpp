@@ -283,7 +283,8 @@ bool TBaseReport::ShowPrintDialog() {
     bool ok = false;
     if (device.HasPrinters()) {
         ok = device.ShowPrintDialog();
-        copies_ = device.Copies();
+        // The count chosen, also where the printer makes no copies and the job draws them.
+        copies_ = device.DialogCopies();
     }
     // No page range can be chosen.
     firstPage_ = 1;

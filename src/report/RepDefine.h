@@ -73,6 +73,12 @@ inline const QString DeviceAlreadyPrinting =
 inline const QString NoDevMode =
     QStringLiteral("Invalid operation.  Device has no DevMode structure");
 inline const QString InvalidPrinter = QStringLiteral("Invalid Printer");
+// A printer chosen earlier that the system no longer has (%1: its name).
+inline const QString PrinterNotAvailable = QStringLiteral(
+    "The printer \"%1\" is not available.\nChoose another printer in Printer Setup.");
+// The queue took no job for the document (%1: its name).
+inline const QString JobNotQueued =
+    QStringLiteral("The printer \"%1\" did not take the print job.");
 inline const QString UnexpectedCode = QStringLiteral("Unexpected code found in report file.");
 inline const QString UserStreamMissing = QStringLiteral("StreamMode is smUser but Stream is nil");
 inline const QString StreamInitError = QStringLiteral("Error initializing stream ");

@@ -1,17 +1,22 @@
 // TOutputDevice on Qt Print Support: print queues over CUPS plus the PDF file printer.
 #include "report/RepDevice.h"
 
+#include "report/CupsQueues.h"
 #include "toolkit/Clock.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/Numbers.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
+#include <algorithm>
 
 const QString TOutputDevice::PdfPrinterName = QStringLiteral("PDF file");
 
@@ -22,6 +27,8 @@ const QString PdfPortName = QStringLiteral("FILE:");
 const QString QueueDriverName = QStringLiteral("CUPS");
 // CUPS's own limit on the copies of one job.
 constexpr int QueueMaxCopies = 9999;
+// The name a PDF file is offered under before the user has named one.
+const QString DefaultPdfTitle = QStringLiteral("Prindle");
 
 // The locale's usual paper: Letter where inches are the custom, A4 elsewhere.
 int LocalePaper() {
@@ -38,6 +45,20 @@ void SetPaper(TDevMode& dm, const QPageSize& size) {
     dm.dmPaperWidth = TenthsOfMillimetre(mm.width());
     dm.dmPaperLength = TenthsOfMillimetre(mm.height());
     dm.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+}
+
+TPaperChoice PaperChoice(const QPageSize& size) {
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    return {size.windowsId(), size.name(), mm.width(), mm.height()};
+}
+
+// The papers the PDF printer offers: the usual office sizes of both measurement systems.
+QList<TPaperChoice> PdfPapers() {
+    QList<TPaperChoice> papers;
+    for (QPageSize::PageSizeId id : {QPageSize::Letter, QPageSize::Legal, QPageSize::Executive,
+                                     QPageSize::A4, QPageSize::A5, QPageSize::B5})
+        papers.append(PaperChoice(QPageSize(id)));
+    return papers;
 }
 
 } // namespace
@@ -91,6 +112,9 @@ void TOutputDevice::SetPrinterSources(bool systemQueues, bool pdfPrinter) {
     systemQueues_ = systemQueues;
     pdfPrinter_ = pdfPrinter;
     RefreshPrinters();
+    // A fresh start with other printers: nothing of the earlier jobs is remembered.
+    lastPdfFileName_.clear();
+    dialogCopies_ = 1;
 }
 
 void TOutputDevice::RefreshPrinters() {
@@ -101,6 +125,32 @@ void TOutputDevice::RefreshPrinters() {
     listBuilt_ = false;
     items_.clear();
     printers_.clear();
+}
+
+void TOutputDevice::UpdatePrinterList() {
+    if (printing_) return; // the running document keeps its printer
+    listBuilt_ = false;
+    BuildPrinterList();
+    if (printerIndex_ == -2) return;
+    printerIndex_ = -1;
+    if (device_.isEmpty()) {
+        // Nothing was installed when the printer was chosen: the default, once there is one.
+        printerIndex_ = -2;
+        return;
+    }
+    for (int i = 0; i < items_.size(); ++i) {
+        if (items_[i].Device == device_) {
+            printerIndex_ = i;
+            port_ = items_[i].Port;
+            return;
+        }
+    }
+}
+
+QString TOutputDevice::SelectedPrinterText() {
+    const int index = PrinterIndex();
+    if (index >= 0) return Printers().value(index);
+    return device_.isEmpty() ? QString() : device_ + QStringLiteral(" on ") + port_;
 }
 
 // ---- Selection ----
@@ -139,13 +189,17 @@ void TOutputDevice::SetPrinterIndex(int n) {
 bool TOutputDevice::SelectPrinter(const QString& text, bool exact) {
     BuildPrinterList();
     const QString wanted = text.toUpper();
-    for (int i = 0; i < items_.size(); ++i) {
-        const bool match =
-            exact ? items_[i].Device == text : printers_[i].toUpper().contains(wanted);
-        if (match) {
-            SetPrinterIndex(i);
-            return true;
+    // A printer installed since the list was read is found on a second look.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < items_.size(); ++i) {
+            const bool match =
+                exact ? items_[i].Device == text : printers_[i].toUpper().contains(wanted);
+            if (match) {
+                SetPrinterIndex(i);
+                return true;
+            }
         }
+        if (pass == 0 && !printing_) UpdatePrinterList();
     }
     return false;
 }
@@ -154,6 +208,7 @@ void TOutputDevice::ReleasePrinter() {
     DropContext();
     if (!settingsFromDialog_) devMode_.reset();
     printerOpen_ = false;
+    queueMakesCopies_ = false;
     device_.clear();
     driver_.clear();
     port_.clear();
@@ -181,10 +236,22 @@ void TOutputDevice::SelectEntry(int n) {
 }
 
 bool TOutputDevice::OpenPrinter() {
-    printerOpen_ = device_ == PdfPrinterName && driver_ == PdfDriverName
-                       ? true
-                       : !QPrinterInfo::printerInfo(device_).isNull();
+    const bool pdf = device_ == PdfPrinterName && driver_ == PdfDriverName;
+    printerOpen_ = pdf || !QPrinterInfo::printerInfo(device_).isNull();
+    queueMakesCopies_ = false;
+    if (printerOpen_ && !pdf) {
+        const std::optional<TCupsQueueInfo> queue = cups::Queue(device_);
+        queueMakesCopies_ = queue && cups::QueueMakesCopies(*queue);
+    }
     return printerOpen_;
+}
+
+void TOutputDevice::RequireAvailablePrinter() {
+    PrinterIndex();
+    if (device_.isEmpty() || !printerOpen_) throw Exception(RepMsg::InvalidPrinter);
+    // The queue may have been removed since it was chosen; then no job goes anywhere else.
+    if (!IsPdfPrinter() && QPrinterInfo::printerInfo(device_).isNull())
+        throw Exception(RepMsg::PrinterNotAvailable.arg(device_));
 }
 
 bool TOutputDevice::IsPdfPrinter() {
@@ -274,8 +341,9 @@ void TOutputDevice::SetCopies(int copies) {
 
 int TOutputDevice::MaxCopies() {
     DeviceCaps();
-    // A PDF file holds one copy of the document.
-    return IsPdfPrinter() ? 1 : QueueMaxCopies;
+    // A PDF file holds one copy of the document; a queue that leaves copies to its device
+    // may print one, so the job draws every sheet there.
+    return IsPdfPrinter() || !queueMakesCopies_ ? 1 : QueueMaxCopies;
 }
 
 int TOutputDevice::Duplex() {
@@ -352,7 +420,7 @@ void TOutputDevice::RequireContext(TContextKind kind) {
     if (kind == contextKind_ || (kind == ckInformation && contextKind_ == ckDevice)) return;
     DropContext();
     if (kind == ckNone) return;
-    if (PrinterIndex() < 0 || !printerOpen_) throw Exception(RepMsg::InvalidPrinter);
+    RequireAvailablePrinter();
     // Only measuring contexts are made here; StartDocument makes the device context.
     if (IsPdfPrinter()) {
         MeasureDevice(LayoutOfSettings(), PdfResolution);
@@ -433,24 +501,37 @@ TCanvas& TOutputDevice::Canvas() {
 
 // ---- Document ----
 
+QString TOutputDevice::SuggestedPdfFileName(const QString& title) const {
+    if (!lastPdfFileName_.isEmpty()) return lastPdfFileName_;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    const QString name = title.isEmpty() ? DefaultPdfTitle : title;
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
 bool TOutputDevice::StartDocument(const QString& title) {
     if (printing_) throw Exception(RepMsg::DeviceAlreadyPrinting);
-    if (PrinterIndex() < 0 || !printerOpen_) throw Exception(RepMsg::InvalidPrinter);
+    lastJobQueue_.clear();
+    lastJobId_ = 0;
+    RequireAvailablePrinter();
     const QString docName = title.left(MaxTitleLength);
     QString fileName = outputFileName_;
     if (IsPdfPrinter() && fileName.isEmpty()) {
         fileName = dialogFileName_;
         if (fileName.isEmpty()) {
+            const QString suggested = SuggestedPdfFileName(docName);
             TFileDialogOptions options;
             options.Title = QStringLiteral("Print to PDF File");
             options.Filter = QStringLiteral("PDF files (*.pdf)|*.pdf");
             options.DefaultExt = QStringLiteral("pdf");
-            options.FileName = docName + QStringLiteral(".pdf");
+            options.InitialDir = QFileInfo(suggested).absolutePath();
+            options.FileName = suggested;
             options.OverwritePrompt = true;
             const std::optional<QString> chosen = Dialogs().SaveFileName(options);
             if (!chosen || chosen->isEmpty()) return false;
             fileName = *chosen;
         }
+        lastPdfFileName_ = QFileInfo(fileName).absoluteFilePath();
     }
     dialogFileName_.clear();
     SaveCanvasState();
@@ -472,12 +553,19 @@ bool TOutputDevice::StartDocument(const QString& title) {
             printer_.reset();
             throw Exception(RepMsg::InvalidPrinter);
         }
+        // Qt falls back to the default queue for a name it does not know.
+        if (printer_->printerName() != device_) {
+            printer_.reset();
+            throw Exception(RepMsg::PrinterNotAvailable.arg(device_));
+        }
         ApplySettingsTo(*printer_);
         printer_->setDocName(docName);
         if (!fileName.isEmpty()) {
             printer_->setOutputFormat(QPrinter::PdfFormat);
             printer_->setOutputFileName(fileName);
         }
+        // Which job the document becomes is known by the jobs that were there before it.
+        if (fileName.isEmpty()) jobsBefore_ = cups::LastJobId(device_);
         resolution = printer_->resolution();
         paged_ = printer_.get();
     }
@@ -533,6 +621,10 @@ void TOutputDevice::Discard() {
 void TOutputDevice::EndDocument() {
     if (!printing_) throw Exception(RepMsg::DeviceNotPrinting);
     pageOpen_ = false;
+    // Ending the painter of a queue's printer hands the document to CUPS.
+    const bool toQueue = !aborted_ && pagesStarted_ > 0 && printer_ &&
+                         printer_->outputFormat() == QPrinter::NativeFormat;
+    const QString docName = printer_ ? printer_->docName() : QString();
     if (!aborted_) {
         // A document in which every page was skipped prints nothing at all.
         if (pagesStarted_ == 0)
@@ -543,6 +635,24 @@ void TOutputDevice::EndDocument() {
     DropContext();
     printing_ = false;
     aborted_ = false;
+    if (toQueue) FindQueuedJob(docName);
+}
+
+void TOutputDevice::FindQueuedJob(const QString& docName) {
+    if (!cups::Available()) return;
+    const QList<TCupsJob> jobs = cups::Jobs(device_);
+    // Our document is the newest job of ours with its title; another of our programs may
+    // have printed meanwhile.
+    int newest = 0, titled = 0;
+    for (const TCupsJob& job : jobs) {
+        if (job.Id <= jobsBefore_) continue;
+        newest = std::max(newest, job.Id);
+        if (job.Title == docName) titled = std::max(titled, job.Id);
+    }
+    const int found = titled ? titled : newest;
+    if (found == 0) throw Exception(RepMsg::JobNotQueued.arg(device_));
+    lastJobQueue_ = device_;
+    lastJobId_ = found;
 }
 
 void TOutputDevice::AbortDocument() {
@@ -558,7 +668,9 @@ TPrintSetup TOutputDevice::SetupOfSettings() {
     TPrintSetup s;
     s.ToPdfFile = IsPdfPrinter();
     if (!s.ToPdfFile) s.PrinterName = device_;
-    s.OutputFileName = outputFileName_;
+    // The print dialog's file field offers what the PDF printer's own question would.
+    s.OutputFileName =
+        outputFileName_.isEmpty() ? SuggestedPdfFileName(DefaultPdfTitle) : outputFileName_;
     s.Landscape = devMode_->dmOrientation == DMORIENT_LANDSCAPE;
     s.PaperSize = devMode_->dmPaperSize;
     s.PaperWidthMM = devMode_->dmPaperWidth / 10.0;
@@ -569,8 +681,52 @@ TPrintSetup TOutputDevice::SetupOfSettings() {
     return s;
 }
 
-void TOutputDevice::AdoptSetup(const TPrintSetup& s) {
+QList<TPrinterChoice> TOutputDevice::PrinterChoices() {
+    BuildPrinterList();
+    QList<TPrinterChoice> choices;
+    for (const TOutputDeviceItem& item : items_) {
+        TPrinterChoice c;
+        c.Name = item.Device;
+        if (item.Device == PdfPrinterName && item.Driver == PdfDriverName) {
+            c.IsPdfFile = true;
+            c.Status = QStringLiteral("Ready");
+            c.Type = QStringLiteral("PDF document");
+            c.Where = QStringLiteral("A file named when printing starts");
+            c.Papers = PdfPapers();
+            const QPageSize usual(QPageSize::id(LocalePaper()));
+            for (int i = 0; i < c.Papers.size(); ++i)
+                if (c.Papers[i].Code == usual.windowsId()) c.DefaultPaper = i;
+        } else {
+            const QPrinterInfo info = QPrinterInfo::printerInfo(item.Device);
+            const std::optional<TCupsQueueInfo> queue = cups::Queue(item.Device);
+            if (queue)
+                c.Status = cups::StateText(*queue);
+            else
+                c.Status = info.state() == QPrinter::Error ? QStringLiteral("Error")
+                                                           : QStringLiteral("Ready");
+            c.Type = item.Driver;
+            c.Where = info.location();
+            if (c.Where.isEmpty() && queue) c.Where = queue->DeviceUri;
+            c.Comment = info.description();
+            const QPageSize usual = info.defaultPageSize();
+            for (const QPageSize& size : info.supportedPageSizes()) {
+                if (size.isEquivalentTo(usual)) c.DefaultPaper = c.Papers.size();
+                c.Papers.append(PaperChoice(size));
+            }
+        }
+        choices.append(c);
+    }
+    return choices;
+}
+
+bool TOutputDevice::AdoptSetup(const TPrintSetup& s, bool fromPrintDialog) {
     const QString name = s.ToPdfFile ? PdfPrinterName : s.PrinterName;
+    // The dialog listed what the system had when it opened; the printer may have gone since.
+    if (!s.ToPdfFile && QPrinterInfo::printerInfo(name).isNull()) {
+        Dialogs().ShowMessage(RepMsg::PrinterNotAvailable.arg(name), QStringLiteral("Prindle"),
+                              TMessageKind::Error);
+        return false;
+    }
     const bool samePrinter = name == device_;
     auto dm = std::make_unique<TDevMode>(*devMode_);
     if (!samePrinter) {
@@ -589,34 +745,50 @@ void TOutputDevice::AdoptSetup(const TPrintSetup& s) {
         dm->dmPaperLength = TenthsOfMillimetre(s.PaperLengthMM);
         dm->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
     }
-    if (s.Copies >= 1) dm->dmCopies = static_cast<int16_t>(s.ToPdfFile ? 1 : s.Copies);
+    if (s.Copies >= 1) dm->dmCopies = static_cast<int16_t>(s.Copies);
     if (dm->dmFields & DM_COLLATE) dm->dmCollate = s.Collate ? 1 : 0;
     if (dm->dmFields & DM_DUPLEX) dm->dmDuplex = static_cast<int16_t>(s.Duplex + 1);
 
     devMode_ = std::move(dm);
     settingsFromDialog_ = true;
-    SelectPrinter(name, true);
+    const bool selected = SelectPrinter(name, true);
     // Whether or not the printer changed, the adopted settings belong to it from now on.
     settingsFromDialog_ = false;
-    if (s.ToPdfFile && !s.OutputFileName.isEmpty()) dialogFileName_ = s.OutputFileName;
+    if (!selected || device_ != name) {
+        Dialogs().ShowMessage(RepMsg::PrinterNotAvailable.arg(name), QStringLiteral("Prindle"),
+                              TMessageKind::Error);
+        return false;
+    }
+    // Copies the printer does not make itself are drawn by the job: the dialog's count is
+    // kept apart, and the settings ask the printer for one.
+    if (fromPrintDialog) dialogCopies_ = std::max(1, s.Copies);
+    if (devMode_ && devMode_->dmCopies > 1 && devMode_->dmCopies >= MaxCopies())
+        devMode_->dmCopies = 1;
+    if (fromPrintDialog && s.ToPdfFile && !s.OutputFileName.isEmpty()) {
+        dialogFileName_ = s.OutputFileName;
+        lastPdfFileName_ = QFileInfo(s.OutputFileName).absoluteFilePath();
+    }
+    return true;
 }
 
 bool TOutputDevice::ShowPrinterSetupDialog() {
     if (printing_) throw Exception(RepMsg::DeviceAlreadyPrinting);
+    UpdatePrinterList();
     if (!DevMode()) return false;
     TPrintSetup setup = SetupOfSettings();
-    const bool ok = Dialogs().PrinterSetupDialog(setup);
-    if (ok) AdoptSetup(setup);
+    setup.Printers = PrinterChoices();
+    const bool ok = Dialogs().PrinterSetupDialog(setup) && AdoptSetup(setup, false);
     settingsChanged_ = true;
     return ok;
 }
 
 bool TOutputDevice::ShowPrintDialog() {
     if (printing_) throw Exception(RepMsg::DeviceAlreadyPrinting);
+    UpdatePrinterList();
     if (!DevMode()) return false;
     TPrintSetup setup = SetupOfSettings();
-    const bool ok = Dialogs().PrintDialog(setup);
-    if (ok) AdoptSetup(setup);
+    const bool ok = Dialogs().PrintDialog(setup) && AdoptSetup(setup, true);
+    if (!ok) dialogCopies_ = Copies();
     settingsChanged_ = true;
     return ok;
 }

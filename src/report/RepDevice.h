@@ -85,11 +85,15 @@ public:
     const QStringList& Printers();
     const QList<TOutputDeviceItem>& PrinterItems();
     bool HasPrinters() { return !Printers().isEmpty(); }
-    // Which printers the list offers; rebuilds it (tests switch the system queues or the PDF
-    // printer off). Both are on by default.
+    // Which printers the list offers; rebuilds it and forgets the PDF file last named (tests
+    // switch the system queues or the PDF printer off). Both are on by default.
     void SetPrinterSources(bool systemQueues, bool pdfPrinter);
     // Forgets the list and the selection, so the next use reads the printers again.
     void RefreshPrinters();
+    // Reads the printers again, keeping the selected one: the dialogs list the printers the
+    // system has when they open. A selected printer that has gone stays selected (no job
+    // silently goes elsewhere) and the next job fails with a message naming it.
+    void UpdatePrinterList();
 
     // Selects the system default printer on first use.
     int PrinterIndex();
@@ -102,6 +106,8 @@ public:
     QString DriverName();
     QString Port();
     bool IsPdfPrinter();
+    // The list entry of the selected printer ("device on port"), also when it has gone.
+    QString SelectedPrinterText();
 
     // The settings of the selected printer, nullptr when it has none.
     TDevMode* DevMode();
@@ -109,7 +115,12 @@ public:
     TOrientation Orientation();
     int Copies();
     void SetCopies(int copies);
+    // 1 for a printer that makes no copies of a document itself: the PDF printer, and a queue
+    // whose copies CUPS would leave to a device that may ignore them (see cups::QueueMakesCopies).
     int MaxCopies();
+    // The copy count chosen in the last confirmed print dialog, also on a printer that makes
+    // no copies itself (the job then draws them).
+    int DialogCopies() const { return dialogCopies_; }
     int Duplex();
     void SetDuplex(int duplex);
     bool Collate();
@@ -129,6 +140,13 @@ public:
     void SetOutputFileName(const QString& fileName) { outputFileName_ = fileName; }
     // The file the last document went to (PDF printer or redirected output).
     QString DocumentFileName() const { return documentFileName_; }
+    // The PDF file a job on the PDF printer is offered to be saved as: the last one named, or
+    // the document's title in the user's documents folder.
+    QString SuggestedPdfFileName(const QString& title) const;
+    // The queue and job number the last document became on a print queue; 0 when it went to
+    // a file or was not printed.
+    QString LastJobQueue() const { return lastJobQueue_; }
+    int LastJobId() const { return lastJobId_; }
 
     bool Printing() const { return printing_; }
     bool Aborted() const { return aborted_; }
@@ -142,6 +160,9 @@ public:
 
     bool ShowPrinterSetupDialog();
     bool ShowPrintDialog();
+
+    // What the printer setup dialog offers of each printer of the list.
+    QList<TPrinterChoice> PrinterChoices();
 
 private:
     void BuildPrinterList();
@@ -159,8 +180,10 @@ private:
     void SaveCanvasState();
     void RestoreCanvasState(int pixelsPerInch);
     void Discard();
+    void RequireAvailablePrinter();
+    void FindQueuedJob(const QString& docName);
     TPrintSetup SetupOfSettings();
-    void AdoptSetup(const TPrintSetup& setup);
+    bool AdoptSetup(const TPrintSetup& setup, bool fromPrintDialog);
     bool RequireSettingsForSetter();
 
     bool systemQueues_ = true;
@@ -172,6 +195,7 @@ private:
     QString device_, driver_, port_;
     int printerIndex_ = -2;
     bool printerOpen_ = false;
+    bool queueMakesCopies_ = false; // what CUPS said of the selected queue
     std::unique_ptr<TDevMode> devMode_;
     bool settingsChanged_ = false;
     bool settingsFromDialog_ = false;
@@ -194,6 +218,11 @@ private:
     QString outputFileName_;
     QString dialogFileName_; // a PDF file the print dialog named, for the next document
     QString documentFileName_;
+    QString lastPdfFileName_; // the PDF file last named by the user
+    int dialogCopies_ = 1;
+    int jobsBefore_ = 0; // the queue's last job number when the document started
+    QString lastJobQueue_;
+    int lastJobId_ = 0;
 };
 
 // The one output device of the program, created on first use and freed when the program ends.

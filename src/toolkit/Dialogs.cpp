@@ -3,16 +3,19 @@
 
 #include "toolkit/FontDialog.h"
 #include "toolkit/GdiObjects.h"
+#include "toolkit/PrintSetupDialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 TQtDialogService& RealService() {
@@ -149,6 +152,63 @@ void PrinterToSetup(QPrinter& printer, TPrintSetup& s) {
                                                                : 0;
 }
 
+// Trims Qt's print dialog to what the job uses and starts it on the current printer. Hidden:
+// the printer properties (paper, orientation, margins, pages per sheet: the card grid is fixed
+// on the paper), the page range and page set, reverse order and colour mode. With the PDF
+// printer current the dialog starts on its file entry, and the file field offers the setup's
+// PDF file, also when the user switches to it, instead of Qt's own print.pdf. Qt fills the
+// dialog when it shows, so all this happens then.
+class TPrintDialogTrimmer : public QObject {
+public:
+    TPrintDialogTrimmer(QPrintDialog& dialog, const TPrintSetup& setup)
+        : QObject(&dialog), dialog_(dialog), toFile_(setup.ToPdfFile),
+          fileName_(setup.OutputFileName) {
+        dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, false);
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &dialog_ && event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, [this] { Trim(); });
+        return false;
+    }
+
+private:
+    void Trim() {
+        auto* printers = dialog_.findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = dialog_.findChild<QLineEdit*>(QStringLiteral("filename"));
+        // The file entry comes last.
+        if (printers && toFile_ && printers->count() > 0)
+            printers->setCurrentIndex(printers->count() - 1);
+        HideUnused();
+        if (!printers || !file) return;
+        OfferFile(file);
+        if (!connected_) {
+            // Runs after Qt's own handler, which shows the printer's options again and fills
+            // the file field when the file entry is chosen.
+            connect(printers, &QComboBox::currentIndexChanged, file, [this, file] {
+                HideUnused();
+                OfferFile(file);
+            });
+            connected_ = true;
+        }
+    }
+    void HideUnused() {
+        for (const char* name : {"properties", "gbPrintRange", "reverse", "colorMode"})
+            if (QWidget* w = dialog_.findChild<QWidget*>(QString::fromLatin1(name))) w->hide();
+    }
+    void OfferFile(QLineEdit* file) {
+        if (fileName_.isEmpty()) return;
+        if (file->isEnabled() && file->text() != fileName_) file->setText(fileName_);
+    }
+
+    QPrintDialog& dialog_;
+    bool toFile_;
+    QString fileName_;
+    bool connected_ = false;
+};
+
 } // namespace
 
 bool TQtDialogService::PrintDialog(TPrintSetup& setup) {
@@ -160,6 +220,7 @@ bool TQtDialogService::PrintDialog(TPrintSetup& setup) {
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    new TPrintDialogTrimmer(dialog, setup); // owned by the dialog
     PlacePrinterDialog(dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
     PrinterToSetup(printer, setup);
@@ -167,11 +228,9 @@ bool TQtDialogService::PrintDialog(TPrintSetup& setup) {
 }
 
 bool TQtDialogService::PrinterSetupDialog(TPrintSetup& setup) {
-    QPrinter printer(QPrinter::HighResolution);
-    SetupToPrinter(setup, printer);
-    QPageSetupDialog dialog(&printer, DialogOwner());
+    TPrintSetupDialog dialog(setup, DialogOwner());
     PlacePrinterDialog(dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
-    PrinterToSetup(printer, setup);
+    dialog.ApplyTo(setup);
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "toolkit/Colors.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -24,11 +25,34 @@ struct TFileDialogOptions {
     bool FileMustExist = false;
 };
 
+// A paper a printer takes, as the printer setup dialog offers it.
+struct TPaperChoice {
+    int Code = 0;      // paper code (1 = Letter, 9 = A4, ...); 0 when the size has none
+    QString Name;      // as the printer names it
+    double WidthMM = 0.0;
+    double LengthMM = 0.0;
+};
+
+// A printer the printer setup dialog offers: what it shows of it and the papers it takes.
+struct TPrinterChoice {
+    QString Name;           // the print queue, or the PDF file printer's name
+    bool IsPdfFile = false; // the printer that writes PDF files
+    QString Status;
+    QString Type;    // the driver
+    QString Where;   // where the queue prints to
+    QString Comment; // the queue's description
+    QList<TPaperChoice> Papers;
+    int DefaultPaper = 0; // index into Papers
+};
+
 // The printer and page settings the print and printer-setup dialogs show and hand back.
 struct TPrintSetup {
     QString PrinterName;    // the system print queue; ignored when ToPdfFile
     bool ToPdfFile = false; // the job goes to a PDF file instead of a print queue
-    QString OutputFileName; // the PDF file, when the dialog names one
+    // The PDF file: the print dialog starts with it and hands back the one the user named.
+    QString OutputFileName;
+    // The printers the printer setup dialog lists, read from the system when it opens.
+    QList<TPrinterChoice> Printers;
     bool Landscape = false;
     int PaperSize = 0;         // paper code (1 = Letter, 9 = A4, ...); 0 = custom size below
     double PaperWidthMM = 0.0; // paper size in millimetres (portrait)
@@ -66,7 +90,8 @@ public:
     // The system print dialog (printer, copies, no page range); edits the setup, false when
     // cancelled.
     virtual bool PrintDialog(TPrintSetup& setup) = 0;
-    // The system printer-setup dialog (paper and orientation); false when cancelled.
+    // The printer setup dialog: chooses the printer among setup.Printers and its paper; false
+    // when cancelled.
     virtual bool PrinterSetupDialog(TPrintSetup& setup) = 0;
 };
 

@@ -160,3 +160,41 @@ TEST_F(BottomMargin, CheckMeasuresTheSelectedPrinterFirst) {
 }
 
 } // namespace
+
+TEST_F(BottomMargin, TheStripIsMeasuredAgainstThePaperInUse) {
+    // The bottom row ends 10.52 inches down the sheet; on Letter the warning starts past half an
+    // inch, on taller paper correspondingly later, on shorter paper sooner.
+    struct Case {
+        double paperHeight, strip;
+        bool warns;
+        QString needed, cutOff; // as the texts give them
+    } cases[] = {
+        {11.0, 0.75, true, QStringLiteral("0.5"), QStringLiteral("0.250")},
+        {11.0, 0.5, false, {}, {}},
+        {297.0 / 25.4, 0.75, false, {}, {}},                                  // A4
+        {297.0 / 25.4, 1.25, true, QStringLiteral("1.193"), QStringLiteral("0.057")},
+        {14.0, 3.4, false, {}, {}},                                           // Legal
+        {10.5, 0.1, true, QStringLiteral("0.000"), QStringLiteral("0.100")}, // Executive
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paperHeight);
+        QStringList texts;
+        if (c.warns)
+            Expect<TWarnBottomMargin>([&](TWarnBottomMargin& d) {
+                texts << d.BotMarg->text() << d.Difference->text() << d.Label3->text();
+                QTest::mouseClick(d.OKButton, Qt::LeftButton);
+            });
+        EXPECT_TRUE(CheckBottomMargin(&mainWindow, c.strip, Positions({9, 10}), showWarning, {},
+                                      c.paperHeight));
+        EXPECT_TRUE(dialogs.modalAnswers.empty());
+        if (!c.warns) continue;
+        ASSERT_EQ(texts.size(), 3);
+        const QString needed = c.needed + QStringLiteral(" inches");
+        EXPECT_EQ(texts[0], QString(BotMargText).replace(QStringLiteral("0.5 inches"), needed) +
+                                QLatin1Char(' ') + TWarnBottomMargin::Inches(c.strip) +
+                                QStringLiteral(" inches"));
+        EXPECT_EQ(texts[1], DifferenceText + QLatin1Char(' ') + c.cutOff + QStringLiteral(" inches"));
+        EXPECT_TRUE(texts[2].contains(QStringLiteral("change the bottom margin to ") + needed))
+            << texts[2].toStdString();
+    }
+}

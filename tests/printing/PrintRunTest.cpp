@@ -302,3 +302,18 @@ TEST(SheetGeometry, NudgesAreThirtySecondsOfAnInch) {
 }
 
 } // namespace
+
+TEST_F(PrintRun, TheStatusWindowKeepsItsDialogBorderAndSaysWhereThePrintWent) {
+    TLabelPrinter window;
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint));
+    // A window that cannot be resized cannot be maximised either.
+    EXPECT_EQ(window.minimumSize(), QSize(364, 145));
+    EXPECT_EQ(window.maximumSize(), QSize(364, 145));
+
+    mainReport.SetCopies(1);
+    AnswerStatusWindow();
+    const TLabelPrintResult result = RunLabelPrinter(MakeRun(true));
+    EXPECT_EQ(result.Destination, QStringLiteral("Saved as sheet.pdf"));
+}

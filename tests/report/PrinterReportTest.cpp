@@ -2,8 +2,11 @@
 #include "ReportTestSupport.h"
 #include "report/RepPrinter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QStandardPaths>
 
 namespace {
 
@@ -145,13 +148,19 @@ TEST_F(PrinterReport, ThePdfPrinterAsksForTheFileWhenTheJobStarts) {
         report.Rectangle(1, 1, 2, 2);
     };
     report.Execute();
-    EXPECT_EQ(dialogs.asked.value(0), QStringLiteral("save:Print to PDF File|Business cards.pdf"));
+    // First offered in the documents folder under the job's title, then as last named.
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(documents).isDir()) documents = QDir::homePath();
+    EXPECT_EQ(dialogs.asked.value(0),
+              QStringLiteral("save:Print to PDF File|") +
+                  QDir(documents).filePath(QStringLiteral("Business cards.pdf")));
     EXPECT_EQ(PdfPageCount(chosen), 1);
     EXPECT_EQ(OutputDevice().DocumentFileName(), chosen);
 
     // Declining the file ends the job before it begins: nothing printed, no page events.
     events.clear();
     report.Execute();
+    EXPECT_EQ(dialogs.asked.value(1), QStringLiteral("save:Print to PDF File|") + chosen);
     EXPECT_EQ(events, (QStringList{"before", "after"}));
     EXPECT_TRUE(report.Aborted());
     EXPECT_FALSE(OutputDevice().Printing());
@@ -185,7 +194,9 @@ TEST_F(PrinterReport, PrintDialogSetsCopiesAndResetsThePageRange) {
     EXPECT_TRUE(report.ShowPrintDialog());
     EXPECT_EQ(report.FirstPage(), 1);
     EXPECT_EQ(report.LastPage(), 9999);
-    EXPECT_EQ(report.Copies(), 1); // a PDF file holds one copy
+    // A PDF file holds one copy: the device asks for one, the job draws the four.
+    EXPECT_EQ(report.Copies(), 4);
+    EXPECT_EQ(OutputDevice().Copies(), 1);
     // The file named in the dialog takes the job without asking again.
     report.OnPrint = [&](QObject*) { report.Rectangle(1, 1, 2, 2); };
     report.Execute();
