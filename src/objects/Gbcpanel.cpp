@@ -3,6 +3,7 @@
 
 #include "objects/Gbclabel.h"
 #include "objects/Gbcshape.h"
+#include "objects/Gimage.h"
 #include "objects/Glines.h"
 #include "objects/Gpmlabel.h"
 #include "objects/Gpslabel.h"
@@ -57,6 +58,12 @@ void MakeSymbolLabel(TGBusinessCardPanel& panel, const TRect& r) {
     o->AutoSizeToText();
 }
 
+void MakeImage(TGBusinessCardPanel& panel, const TRect& r) {
+    auto* o = NewOwnedObject<TGImage>(panel);
+    o->Loaded();
+    panel.PlaceNewObject(o, r);
+}
+
 void MakeMultiLineLabel(TGBusinessCardPanel& panel, const TRect& r) {
     auto* o = NewOwnedObject<TGMultiLineLabel>(panel);
     o->Loaded();
@@ -70,6 +77,8 @@ void MakeMultiLineLabel(TGBusinessCardPanel& panel, const TRect& r) {
 
 void TGBusinessCardPanel::RegisterCardClasses() {
     RegisterClass<TGLineShape>(QStringLiteral("TGLineShape"));
+    RegisterClass<TGImage>(QStringLiteral("TGImage"));
+    RegisterImageGraphicClasses();
     RegisterClass<TGLabelShapes>(QStringLiteral("TGLabelShapes"));
     RegisterClass<TBCShapes>(QStringLiteral("TBCShapes"));
     RegisterClass<TGPLabel>(QStringLiteral("TGPLabel"));
@@ -107,6 +116,7 @@ void TGBusinessCardPanel::CreateObjectInRect(const TRect& rect) {
     case psEllipse: MakeShape(*this, r, TGLabelShapes::stEllipse); return;
     case psRoundRectangle: MakeShape(*this, r, TGLabelShapes::stRoundRect); return;
     case psLine: MakeLine(*this, r); return;
+    case psImage: MakeImage(*this, r); return;
     default:
         if (auto it = ToolFactories().constFind(panelState_); it != ToolFactories().constEnd())
             (*it)(*this, r);

@@ -1,0 +1,58 @@
+// TGImage: the clip-art design object, a bitmap or metafile stretched or at its own size.
+#pragma once
+
+#include "design/GGraphc.h"
+#include "toolkit/Pictures.h"
+
+#include <QAction>
+
+class TGImage : public TGGraphicControl {
+    Q_OBJECT
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(bool Stretch READ Stretch WRITE SetStretch)
+    Q_CLASSINFO("default:AutoSize", "false")
+    Q_CLASSINFO("default:Stretch", "true")
+
+public:
+    explicit TGImage(TComponentBase* owner = nullptr);
+
+    // Sizes the object to the picture's own size; excludes Stretch.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool value);
+    // Stretches the picture over the whole object; excludes AutoSize.
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool value);
+    const TPicture& Picture() const { return picture_; }
+    // A copy of the picture; nullptr empties it.
+    void SetPicture(const TPicture* picture);
+    // Whether the object covers everything beneath it: a bitmap of exactly its size.
+    bool Opaque() const;
+
+    void Loaded() override;
+    void UpdateMenu() override;
+    void BoundsChanged() override;
+    void PrintOnReport(TBaseReport& report, double X, double Y) override;
+    void DefineProperties(TFiler& filer) override;
+
+    // "Load Image From Disk": the image browser, then the chosen file.
+    void LoadImageFromDiskClick();
+    // Runs after every change of the picture: the size for AutoSize, the opaque mark, a repaint.
+    void PictureChanged();
+
+    QAction* LoadImageItem = nullptr;
+    QAction* StretchToFitItem = nullptr;
+    QAction* AutoSizeItem = nullptr;
+
+    static constexpr const char* ErrorLoadingFile = "Error loading file!";
+
+protected:
+    void Paint() override;
+
+private:
+    TPicture picture_;
+    bool autoSize_ = false;
+    bool stretch_ = true;
+};
+
+// Makes the picture classes of clip-art (metafiles, icons) readable from card files.
+void RegisterImageGraphicClasses();
