@@ -12,6 +12,18 @@
 
 namespace {
 
+bool IsBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// How many blanks and tabs a line ends with.
+qsizetype TrailingBlanks(const QString& s) {
+    qsizetype n = 0;
+    while (n < s.size() && IsBlank(s[s.size() - 1 - n]))
+        ++n;
+    return n;
+}
+
 // Runs fn with a canvas that measures text as the screen does.
 template <typename F> void WithMeasuringCanvas(F fn) {
     QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -116,24 +128,33 @@ void TGMultiLineBaseLabel::SelectZoomedFont(TCanvas& canvas) const {
 
 QStringList TGMultiLineBaseLabel::WrapLine(const QString& line, int width,
                                            const std::function<int(const QString&)>& textWidth) {
+    // As in an edit box: blanks and tabs at a break hang past the edge and stay on the line
+    // they end, so only the text before them has to fit.
+    const auto inkWidth = [&textWidth](const QString& s) {
+        return textWidth(s.left(s.size() - TrailingBlanks(s)));
+    };
     QStringList out;
     QString rest = line;
-    while (rest.size() > 1 && textWidth(rest) > width) {
-        // The longest start of the rest that fits; a blank may hang past the edge.
-        int fits = 0;
-        while (fits < rest.size() && textWidth(rest.left(fits + 1)) <= width)
-            ++fits;
-        int cut = -1;
-        for (int i = std::min<int>(fits, rest.size() - 1); i > 0; --i)
-            if (rest[i] == QLatin1Char(' ')) {
-                cut = i + 1;
-                break;
-            }
-        if (cut < 0) cut = std::max(1, fits); // one word too wide: break inside it
+    // Blanks alone always hang, whatever the width.
+    while (TrailingBlanks(rest) < rest.size() && inkWidth(rest) > width) {
+        // The last word start (a character after blanks) before which the line fits. A word
+        // after leading blanks may start the next line, leaving the blanks on their own.
+        qsizetype cut = -1;
+        for (qsizetype p = rest.size() - 1; p >= 1 && cut < 0; --p)
+            if (!IsBlank(rest[p]) && IsBlank(rest[p - 1]) && inkWidth(rest.left(p)) <= width)
+                cut = p;
+        if (cut < 0) {
+            // A word too wide for the box alone breaks after its last character that fits.
+            qsizetype fits = 0;
+            while (fits < rest.size() && textWidth(rest.left(fits + 1)) <= width)
+                ++fits;
+            cut = std::max<qsizetype>(1, fits);
+        }
         out << rest.left(cut);
         rest = rest.mid(cut);
     }
-    out << rest;
+    // A break at the very end leaves nothing over, and no empty line follows.
+    if (!rest.isEmpty() || out.isEmpty()) out << rest;
     return out;
 }
 
@@ -156,15 +177,19 @@ void TGMultiLineBaseLabel::FitToText() {
     int lineHeight = 0;
     int widest = 0;
     Rewrap();
-    const QStringList lines = DisplayLines();
     WithMeasuringCanvas([&](TCanvas& canvas) {
         SelectZoomedFont(canvas);
         lineHeight = canvas.TextHeight(QStringLiteral("XXX"));
-        for (const QString& line : lines)
-            widest = std::max(widest, canvas.TextWidth(line));
+        for (const QString& line : DisplayLines()) {
+            // Blanks that hang past the edge of a wrapped line take no room in the box.
+            const QString shown = wordWrap_ ? line.left(line.size() - TrailingBlanks(line)) : line;
+            widest = std::max(widest, canvas.TextWidth(shown));
+        }
     });
+    // Widening rewraps; the height then counts the lines of the new width.
+    if (wordWrap_ && widest > Width()) SetBounds(Left(), Top(), widest, Height());
     // An object without text keeps one line's height, so it can still be seen and picked.
-    const int count = std::max<int>(1, lines.size());
+    const int count = std::max<int>(1, DisplayLines().size());
     SetBounds(Left(), Top(), std::max(Width(), widest), lineHeight * count);
     update();
 }

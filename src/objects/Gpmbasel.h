@@ -51,8 +51,9 @@ public:
     // The "Font" command.
     void EditFont();
 
-    // Breaks one line of text as an edit box of the given text width would. Every result
-    // but the last keeps the blank it was broken after.
+    // Breaks one line of text as an edit box of the given text width would: after a run of
+    // blanks and tabs, which stays with the line it ends and may hang past the edge; inside a
+    // word only when the word alone is too wide.
     static QStringList WrapLine(const QString& line, int width,
                                 const std::function<int(const QString&)>& textWidth);
 
