@@ -7,6 +7,7 @@
 #include "ui_Gmlted.h"
 
 #include <QTextCursor>
+#include <algorithm>
 
 TMultiLineTextEditor::TMultiLineTextEditor(QWidget* mainWindow)
     : QDialog(mainWindow), ui_(std::make_unique<Ui::TMultiLineTextEditor>()),
@@ -35,25 +36,40 @@ void TMultiLineTextEditor::showEvent(QShowEvent* event) {
 }
 
 QStringList TMultiLineTextEditor::Lines() const {
-    QString text = Memo->toPlainText();
+    // The raw text: the plain text would turn non-breaking blanks into ordinary ones.
+    QString text = Memo->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     if (text.isEmpty()) return {};
     if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
     return text.split(QLatin1Char('\n'));
 }
 
 void TMultiLineTextEditor::SetLines(const QStringList& lines) {
-    Memo->setPlainText(lines.join(QLatin1Char('\n')));
+    // The limit is on typing: a longer text from the card stays whole until the user edits it.
+    // A final empty line needs its own line break, as the last break adds no line.
+    QString text = lines.join(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) text += QLatin1Char('\n');
+    const QSignalBlocker block(Memo);
+    Memo->setPlainText(text);
+    length_ = static_cast<int>(Memo->document()->characterCount()) - 1;
 }
 
 void TMultiLineTextEditor::MemoChange() {
     // What goes beyond the limit is dropped where it came in, so the text already there stays.
-    const QString text = Memo->toPlainText();
-    const int excess = static_cast<int>(text.size()) - MaxLength;
+    // A text already longer (it came from the card) may shrink but never grow.
+    const int size = static_cast<int>(Memo->document()->characterCount()) - 1;
+    const int allowed = std::max(MaxLength, length_);
+    const int excess = size - allowed;
+    length_ = std::min(size, allowed);
     if (excess <= 0) return;
     int position = Memo->textCursor().position();
-    if (position < excess) position = static_cast<int>(text.size()); // not typed: cut the end
+    if (position < excess) position = size; // not typed: cut the end
     const QSignalBlocker block(Memo);
-    Memo->setPlainText(text.left(position - excess) + text.mid(position));
+    QTextCursor cut(Memo->document());
+    cut.setPosition(position - excess);
+    cut.setPosition(position, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
     QTextCursor cursor = Memo->textCursor();
     cursor.setPosition(position - excess);
     Memo->setTextCursor(cursor);

@@ -48,4 +48,5 @@ private:
 
     std::unique_ptr<Ui::TMultiLineTextEditor> ui_;
     QWidget* mainWindow_;
+    int length_ = 0; // characters in the memo after the last change
 };
