@@ -2,6 +2,7 @@
 #include "app/Main.h"
 
 #include "app/Glyphs.h"
+#include "app/Loadbg.h"
 #include "app/MRUList.h"
 #include "app/Persinfo.h"
 #include "app/Shared.h"
@@ -976,8 +977,48 @@ void TMainScreen::mnuDefaultFontClick() {
 // Commands that arrive with the card file, printing, background art, recent-files and pop-up
 // help work. They are connected to their controls already.
 
-void TMainScreen::SetBackgroundArtButtonClick() {}
-void TMainScreen::mnuSetorChangeBackgroundArtClick() {}
+void TMainScreen::SetBackgroundArtButtonClick() { mnuSetorChangeBackgroundArtClick(); }
+
+void TMainScreen::mnuSetorChangeBackgroundArtClick() {
+    TLoadBackGround dialog(this);
+    const QString folder = ProgramSubfolder(QStringLiteral("BG"));
+    dialog.FileListBox1->SetFileName(folder);
+    CenterForm(&dialog);
+    // The card's picture is chosen again; failing that, a picture of the same name that has
+    // been moved into the picture folder.
+    if (!BackgroundArtFile.isEmpty()) {
+        if (QFileInfo(BackgroundArtFile).isFile()) {
+            dialog.FileListBox1->SetFileName(BackgroundArtFile);
+        } else {
+            const QString name = QFileInfo(BackgroundArtFile).fileName();
+            for (const QString& f : QDir(folder).entryList(QDir::Files))
+                if (f.compare(name, Qt::CaseInsensitive) == 0) {
+                    dialog.FileListBox1->SetFileName(QDir(folder).filePath(f));
+                    break;
+                }
+        }
+    }
+    const int result = Dialogs().ExecModal(dialog);
+    if (result == mrOk) {
+        const QString chosen = dialog.FileListBox1->FileName();
+        // A picture that cannot be read leaves the card, its background and its file name as
+        // they were, so a later save cannot name a picture the card never showed.
+        try {
+            BusinessCardPanel->LoadColorPicture(chosen);
+        } catch (const std::exception& e) {
+            ShowException(e);
+            return;
+        }
+        BackgroundArtFile = chosen;
+        BusinessCardPanel->Invalidate();
+        SetChangesMade(true);
+    } else if (result == TLoadBackGround::NoneResult) {
+        BackgroundArtFile.clear();
+        BusinessCardPanel->ClearColorPicture();
+        BusinessCardPanel->Invalidate();
+        SetChangesMade(true);
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Printing: print, preview, outline test, printer setup and fine tuning
