@@ -49,7 +49,7 @@ public:
     void Beep() override {}
     std::optional<QString> OpenFileName(const TFileDialogOptions&) override { return {}; }
     std::optional<QString> SaveFileName(const TFileDialogOptions&) override { return {}; }
-    bool ChooseFont(TFont&) override { return false; }
+    bool ChooseFont(TFont&, const TFontDialogOptions&) override { return false; }
     bool ChooseColor(TColor&) override { return false; }
     bool PrintDialog(TPrintSetup&) override { return false; }
     bool PrinterSetupDialog(TPrintSetup&) override { return false; }
