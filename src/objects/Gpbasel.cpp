@@ -402,11 +402,16 @@ void TGBaseLabel::Paint() {
     SelectZoomedFont(canvas);
     if (angle_ != 0) SelectAngleFont(canvas, angle_);
     canvas.Brush().SetStyle(bsClear);
-    // On screen the copies are drawn whatever their depth; at depth 0 they lie under the text.
-    canvas.Font().SetColor(colorShadow_);
-    canvas.TextRect(ShadowRect, ShadowOrigin.x, ShadowOrigin.y, caption_);
-    canvas.Font().SetColor(colorHighlight_);
-    canvas.TextRect(HighlightRect, HighlightOrigin.x, HighlightOrigin.y, caption_);
+    // A copy without depth or direction lies under the text, where its anti-aliased edges
+    // would tint the text's own: only copies that show are drawn, as on paper.
+    if (ShadowShows()) {
+        canvas.Font().SetColor(colorShadow_);
+        canvas.TextRect(ShadowRect, ShadowOrigin.x, ShadowOrigin.y, caption_);
+    }
+    if (HighlightShows()) {
+        canvas.Font().SetColor(colorHighlight_);
+        canvas.TextRect(HighlightRect, HighlightOrigin.x, HighlightOrigin.y, caption_);
+    }
     canvas.Font().SetColor(Font().Color());
     canvas.TextRect(MainRect, MainOrigin.x, MainOrigin.y, caption_);
     if (angle_ != 0) SelectAngleFont(canvas, 0);
@@ -439,10 +444,8 @@ void TGBaseLabel::PrintOnReport(TBaseReport& report, double X, double Y) {
                                                inchX(r.Right), inchY(r.Bottom));
         report.TextRect(device, inchX(origin.x), inchY(origin.y), caption_);
     };
-    if (depthShadow_ > 0 && directionShadow_ != sdNone)
-        printCopy(colorShadow_, ShadowRect, ShadowOrigin);
-    if (depthHighlight_ > 0 && directionHighlight_ != hdNone)
-        printCopy(colorHighlight_, HighlightRect, HighlightOrigin);
+    if (ShadowShows()) printCopy(colorShadow_, ShadowRect, ShadowOrigin);
+    if (HighlightShows()) printCopy(colorHighlight_, HighlightRect, HighlightOrigin);
     printCopy(Font().Color(), MainRect, MainOrigin);
     report.SetFontRotation(0);
 }

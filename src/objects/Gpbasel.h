@@ -106,6 +106,9 @@ private:
     void CalcLayoutOn(TCanvas& canvas);
     void UpdateShadowOffset();
     void UpdateHighlightOffset();
+    // A copy shows when it has a depth and a direction; otherwise it is not drawn at all.
+    bool ShadowShows() const { return depthShadow_ > 0 && directionShadow_ != sdNone; }
+    bool HighlightShows() const { return depthHighlight_ > 0 && directionHighlight_ != hdNone; }
     void Effects3DClick();
     void AlignmentClick(TAlignment value);
     void BackgroundColorClick();

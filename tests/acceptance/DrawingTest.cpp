@@ -1,5 +1,6 @@
 // The drawing tools, selecting, moving and resizing with the mouse, and zooming with the keypad.
 #include "acceptance/Acceptance.h"
+#include "support/TestSupport.h"
 
 namespace {
 const QString Button = QStringLiteral("push button");
@@ -82,4 +83,48 @@ TEST_F(AcceptanceTest, EachDrawingToolPlacesItsObjectWhereItIsDrawn) {
     EXPECT_EQ(lines->Properties.value("Lines").toStringList(),
               QStringList({"First line", "Second line"}));
     EXPECT_NE(Find(card, QStringLiteral("TGSymbolLabel")), nullptr);
+}
+
+TEST_F(AcceptanceTest, TheSymbolChooserOpensWithTheCurrentSymbolInView) {
+    StartPrindle();
+    ClickControl(Tool, QStringLiteral("Symbol tool"));
+    Drag(CardPoint(20, 20), CardPoint(60, 60));
+    const TXWindow chooser = WaitForWindow(QStringLiteral("Symbol Selector"));
+    Settle();
+    // The current symbol is drawn on the selection colour.
+    const QImage shot = Screenshot().copy(chooser.Frame);
+    const QColor highlight = QColor(48, 140, 198);
+    int marked = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (ColorNear(PixelAt(shot, x, y), FromQColor(highlight), 12)) ++marked;
+    EXPECT_GT(marked, 100) << "the current symbol is out of view";
+    ClickControl(Button, QStringLiteral("Cancel"));
+}
+
+TEST_F(AcceptanceTest, TextWithoutShadowOrHighlightShowsOnlyItsOwnColour) {
+    StartPrindle();
+    ClickControl(Tool, QStringLiteral("Text tool"));
+    Drag(CardPoint(20, 20), CardPoint(200, 50));
+    WaitForWindow(QStringLiteral("Text"));
+    Key(QStringLiteral("ctrl+a"));
+    Type(QStringLiteral("Wave Hello"));
+    ClickControl(Button, QStringLiteral("Ok"));
+    ASSERT_TRUE(WaitForWindowGone(QStringLiteral("Text")));
+    Click(CardPoint(250, 170)); // no handles over the text
+    Settle();
+    // Black text on white: anti-aliased edges are grays, never tinted by the colours of the
+    // shadow and highlight copies that do not show.
+    const QImage shot = Screenshot().copy(QRect(CardPoint(20, 20), CardPoint(200, 50)));
+    int dark = 0, tinted = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.lightness() < 128) ++dark;
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) >
+                24)
+                ++tinted;
+        }
+    EXPECT_GT(dark, 50) << "no text on the card";
+    EXPECT_EQ(tinted, 0);
 }
