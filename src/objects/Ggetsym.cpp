@@ -147,6 +147,16 @@ TGetSymbol::TGetSymbol(QWidget* mainWindow) : QDialog(mainWindow), mainWindow_(m
 bool TGetSymbol::event(QEvent* e) {
     const bool handled = QDialog::event(e);
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) FormActivate();
+    // The grid is laid out for its final size once shown: then bring the current symbol into
+    // view.
+    if (e->type() == QEvent::Show)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (QListWidgetItem* item = SymbolList->currentItem())
+                    SymbolList->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+            },
+            Qt::QueuedConnection);
     return handled;
 }
 
