@@ -479,13 +479,25 @@ QWidget* ControlAt(const QPoint& global, QWidget* ignore) {
     return w && w->window() != ignore ? w : nullptr;
 }
 
+// A window behind a modal dialog takes no input, so it counts as disabled: only the modal
+// dialog and the windows it owns answer.
+bool UsableWindow(const QWidget* window) {
+    if (!window->isEnabled()) return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return true;
+    for (const QWidget* w = window; w; w = w->parentWidget())
+        if (w == modal) return true;
+    return false;
+}
+
 } // namespace
 
 void TODSHelpMask::mouseMoveEvent(QMouseEvent* e) {
     bool ours = false;
-    for (QWidget* w = ControlAt(e->globalPosition().toPoint(), nullptr); w && !ours;
-         w = w->parentWidget())
-        ours = w->isEnabled();
+    QWidget* under = ControlAt(e->globalPosition().toPoint(), nullptr);
+    if (under && UsableWindow(under->window()))
+        for (QWidget* w = under; w && !ours; w = w->parentWidget())
+            ours = w->isEnabled();
     Screen::SetCursor(ours ? TODSHelp::HelpCursor : crArrow);
 }
 
@@ -513,7 +525,7 @@ void TODSHelpMask::EndHelpMode(const QPoint* clickAt) {
     if (hit == this) hit = nullptr;
     if (previousActive_) previousActive_->setFocus(Qt::OtherFocusReason);
     bool shown = false;
-    if (hit && hit->window()->isEnabled()) {
+    if (hit && UsableWindow(hit->window())) {
         for (QWidget* c = hit; c && !shown; c = c->isWindow() ? nullptr : c->parentWidget())
             shown = ShowHelpFor(c, ScreenRectOf(c));
     }

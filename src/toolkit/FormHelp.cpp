@@ -1,6 +1,7 @@
 // Dialog helpers: centring and "What's this?" pop-up help on Qt's what's-this texts.
 #include "toolkit/FormHelp.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -42,6 +43,10 @@ QMenu* CreateWhatsThisMenu(QWidget* form) {
     QObject::connect(whatsThis, &QAction::triggered, menu,
                      [popupComponent] { ShowWhatsThisFor(popupComponent->data()); });
     for (QWidget* w : form->findChildren<QWidget*>()) {
+        // A button with a picture only is known to screen readers by its hint.
+        if (auto* b = qobject_cast<QAbstractButton*>(w);
+            b && b->text().isEmpty() && b->accessibleName().isEmpty() && !b->toolTip().isEmpty())
+            b->setAccessibleName(b->toolTip());
         if (w->whatsThis().isEmpty()) continue;
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(w, &QWidget::customContextMenuRequested, menu,

@@ -1,7 +1,10 @@
 // THelpWindow: a QTextBrowser in a window of its own.
 #include "toolkit/HelpWindow.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QShortcut>
+#include <QWindow>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -18,6 +21,22 @@ THelpWindow::THelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
     resize(560, 480);
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+}
+
+bool THelpWindow::event(QEvent* e) {
+    // Help is read beside the dialog it explains: a modal dialog that would block this window
+    // becomes its transient parent instead, which keeps it usable.
+    if (e->type() == QEvent::WindowBlocked)
+        QMetaObject::invokeMethod(this, &THelpWindow::Unblock, Qt::QueuedConnection);
+    return QWidget::event(e);
+}
+
+void THelpWindow::Unblock() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == this || !windowHandle() || !modal->windowHandle()) return;
+    windowHandle()->setTransientParent(modal->windowHandle());
 }
 
 THelpWindow* THelpWindow::Of(QWidget* owner) {
@@ -61,6 +80,7 @@ void THelpWindow::ShowContents() {
 void THelpWindow::Present() {
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
+    Unblock();
     raise();
     activateWindow();
 }

@@ -25,9 +25,14 @@ public:
     static QString PageOf(int context);
     static QString ContentsPage();
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
     explicit THelpWindow(QWidget* owner);
     void Present();
+    // Takes the active modal dialog as transient parent, so that it does not block this window.
+    void Unblock();
 
     QTextBrowser* browser_;
 };
