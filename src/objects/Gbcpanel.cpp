@@ -58,6 +58,21 @@ void MakeSymbolLabel(TGBusinessCardPanel& panel, const TRect& r) {
     o->AutoSizeToText();
 }
 
+// Kinds from the layer above the card panel (the SuperShape) are made by their registered
+// class name; nothing is made while that layer is not part of the program.
+void MakeRegistered(TGBusinessCardPanel& panel, const TRect& r, const QString& className) {
+    const TRegisteredClass* registered = FindRegisteredClass(className);
+    if (!registered) return;
+    TComponentBase* made = registered->Create(panel.Owner());
+    auto* o = dynamic_cast<TGGraphicControl*>(made);
+    if (!o) {
+        delete made;
+        return;
+    }
+    o->Loaded();
+    panel.PlaceNewObject(o, r);
+}
+
 void MakeImage(TGBusinessCardPanel& panel, const TRect& r) {
     auto* o = NewOwnedObject<TGImage>(panel);
     o->Loaded();
@@ -117,6 +132,7 @@ void TGBusinessCardPanel::CreateObjectInRect(const TRect& rect) {
     case psRoundRectangle: MakeShape(*this, r, TGLabelShapes::stRoundRect); return;
     case psLine: MakeLine(*this, r); return;
     case psImage: MakeImage(*this, r); return;
+    case psSuperShape: MakeRegistered(*this, r, QStringLiteral("TSuperShape")); return;
     default:
         if (auto it = ToolFactories().constFind(panelState_); it != ToolFactories().constEnd())
             (*it)(*this, r);
