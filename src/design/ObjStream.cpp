@@ -799,7 +799,10 @@ TComponentBase* TReader::ReadComponent() {
     TComponentBase* component = nullptr;
     const bool inherited = (flags & 1) != 0;
     if (inherited) {
-        component = Owner ? Owner->FindComponent(name) : nullptr;
+        // A stream may only come back to an object it has created itself. Looking the name up
+        // in the owner would hand a card file the owner's own components (the panel, the
+        // recent-files list) to move or reconfigure.
+        component = FindReadComponent(name);
         if (!component) throw Exception(QStringLiteral("Ancestor for '%1' not found").arg(name));
     } else {
         const TRegisteredClass* cls = FindRegisteredClass(className);
@@ -840,6 +843,12 @@ TComponentBase* TReader::ReadComponent() {
     }
     if (!loaded_.contains(component)) loaded_.append(component);
     return component;
+}
+
+TComponentBase* TReader::FindReadComponent(const QString& name) const {
+    for (TComponentBase* c : loaded_)
+        if (c->Name().compare(name, Qt::CaseInsensitive) == 0) return c;
+    return nullptr;
 }
 
 void TReader::FinishLoading() {

@@ -178,6 +178,8 @@ private:
     int64_t ReadRawInt(int bytes);
     void ReadProperty(TComponentBase& component);
     void FinishLoading();
+    // An object this reader has completed, by name; nothing else is within a stream's reach.
+    TComponentBase* FindReadComponent(const QString& name) const;
 
     const QByteArray& data_;
     qsizetype pos_ = 0;
