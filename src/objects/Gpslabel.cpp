@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QMenu>
+#include <algorithm>
 
 TGSymbolLabel::TGSymbolLabel(TComponentBase* owner) : TGBaseLabel(owner) {
     Font().SetName(QStringLiteral("WingDings"));
@@ -46,8 +47,11 @@ void TGSymbolLabel::BoundsChanged() {
     QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
     TCanvas canvas(&device);
     SelectZoomedFont(canvas);
-    const int w = num::Trunc(canvas.TextWidth(Caption()) * 1.1L);
-    const int h = num::Trunc(canvas.TextHeight(Caption()) * 1.1L);
+    // The box is never smaller than the 1 x 1 pixel the label's own handler insists on: a
+    // character that measures nothing (a control code, a blank in some fonts) would otherwise
+    // have the two handlers undo each other without end.
+    const int w = std::max(1, num::Trunc(canvas.TextWidth(Caption()) * 1.1L));
+    const int h = std::max(1, num::Trunc(canvas.TextHeight(Caption()) * 1.1L));
     if (Width() != w) SetWidth(w);
     if (Height() != h) SetHeight(h);
     RequestHandleRefit();
