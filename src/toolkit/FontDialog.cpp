@@ -42,6 +42,12 @@ constexpr TSubstitute Substitutes[] = {
     {"Courier New", "Liberation Mono"},
 };
 
+// Qt names a family that two foundries make "Family [Foundry]"; cards name the family.
+QString WithoutFoundry(QString family) {
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    return family.remove(foundry);
+}
+
 bool LessWithoutCase(const TFace& a, const TFace& b) {
     const int c = a.Name.compare(b.Name, Qt::CaseInsensitive);
     return c != 0 ? c < 0 : a.Name < b.Name;
@@ -59,12 +65,12 @@ QList<TFace> InstalledFaces() {
         seen.insert(key);
         faces.append({name, drawnWith, scalable, true});
     };
-    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
     for (const QString& family : QFontDatabase::families()) {
         if (QFontDatabase::isPrivateFamily(family)) continue;
-        // Qt names a family that two foundries make "Family [Foundry]"; cards name the family.
-        QString name = family;
-        name.remove(foundry);
+        const QString name = WithoutFoundry(family);
+        // Qt's generic names ("Sans Serif", "Serif") are fontconfig aliases, no font of their
+        // own; a card naming one would name no face on Windows.
+        if (FamilyDrawing(name).compare(name, Qt::CaseInsensitive) != 0) continue;
         add(name, SymbolFonts::IsWingdings(name) ? SymbolFonts::WingdingsStandIn() : QString(),
             QFontDatabase::isSmoothlyScalable(family));
     }
@@ -90,7 +96,7 @@ const TFace* FindFace(const QList<TFace>& faces, const QString& name) {
 QString FamilyDrawing(const QString& face) {
     QFont f(face);
     f.setStyleStrategy(QFont::PreferMatch);
-    return QFontInfo(SymbolFonts::DisplayFont(f)).family();
+    return WithoutFoundry(QFontInfo(SymbolFonts::DisplayFont(f)).family());
 }
 
 } // namespace FontFaces

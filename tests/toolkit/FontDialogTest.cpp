@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -71,6 +72,14 @@ TEST(FontFaces, WindowsFacesAreListedUnderTheirOwnNames) {
             << "sorted without case, each once: " << faces[i].Name.toStdString();
     }
     EXPECT_EQ(FontFaces::FindFace(faces, "No Such Face Here"), nullptr);
+    EXPECT_EQ(FontFaces::FindFace(faces, "Sans Serif"), nullptr) << "an alias, not a face";
+    // A family two foundries make is listed once, by the family name a card uses.
+    for (const QString& family : QFontDatabase::families()) {
+        const QString name = family.left(family.indexOf(" [")).trimmed();
+        if (family.contains('[') && FontFaces::FamilyDrawing(name) == name)
+            EXPECT_NE(FontFaces::FindFace(faces, name), nullptr) << family.toStdString();
+    }
+    EXPECT_NE(FontFaces::FindFace(faces, "DejaVu Sans"), nullptr);
 }
 
 // Every face a card may name opens selected, and OK without a change returns the very font.
