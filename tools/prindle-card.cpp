@@ -2,6 +2,7 @@
 // saves it again.
 #include "design/ObjStream.h"
 #include "objects/Gbcpanel.h"
+#include "supershape/Gsshape.h"
 #include "toolkit/Exceptions.h"
 
 #include <QApplication>
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QString command = args.value(0);
+    RegisterSuperShapes(); // cards may hold SuperShapes
     if (!((command == QLatin1String("dump") && args.size() == 2) ||
           (command == QLatin1String("resave") && args.size() == 3)))
         return Usage();

@@ -5,6 +5,7 @@
 #include "report/RepDevice.h"
 #include "report/RepPreview.h"
 #include "report/RepPrinter.h"
+#include "supershape/Gsshape.h"
 #include "toolkit/AppFonts.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/IniFiles.h"
@@ -253,6 +254,7 @@ int main(int argc, char** argv) {
     TOptions options;
     const QString problem = ParseArguments(app.arguments().mid(1), options);
     if (!problem.isEmpty()) return Usage(problem);
+    RegisterSuperShapes(); // cards may hold SuperShapes
 
     TConsoleDialogs dialogs;
     InstallDialogService(&dialogs);

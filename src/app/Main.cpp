@@ -15,6 +15,7 @@
 #include "printing/Selectsl.h"
 #include "printing/Warnbot.h"
 #include "report/RepPrinter.h"
+#include "supershape/Gsshape.h"
 #include "toolkit/AppFonts.h"
 #include "toolkit/Clock.h"
 #include "toolkit/Cursors.h"
@@ -97,6 +98,9 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent), TComponentBase(
     setObjectName(QStringLiteral("MainScreen"));
     SetMainForm(this);
     InstallObjectStream();
+    // The SuperShape lives above the card panel: the program registers its class for the
+    // SuperShape tool and for the card files that hold one.
+    RegisterSuperShapes();
     setWindowTitle(QStringLiteral("Prindle"));
     setFont(QFont(QStringLiteral("Arial"), 8));
 

@@ -5,6 +5,7 @@
 #include "design/GGraphc.h"
 #include "objects/Gbcpanel.h"
 #include "objects/Gpmbasel.h"
+#include "supershape/Gsshape.h"
 #include "support/TestSupport.h"
 #include "toolkit/Exceptions.h"
 
@@ -842,6 +843,7 @@ std::vector<TCardObject> LoadCard(const QString& path) {
         TCardObject c;
         c.ClassName = QString::fromLatin1(o->metaObject()->className());
         c.Name = o->Name();
+    RegisterSuperShapes();
         c.Bounds = QRect(o->Left(), o->Top(), o->Width(), o->Height());
         const QMetaObject* meta = o->metaObject();
         for (int i = 0; i < meta->propertyCount(); ++i)

@@ -1,11 +1,6 @@
 // The SuperShape tool and its properties dialog on the desktop: a star with a gradient surface
 // and a shadow, kept by Save, shown again after reopening, and printed.
-//
-// A desktop test for tests/acceptance/. It waits here until the program (which links the library
-// as an archive) brings in the SuperShape unit: nothing in the program refers to it, so its
-// class is not registered and the SuperShape tool makes nothing. See RegisterSuperShapes.
 #include "acceptance/Acceptance.h"
-#include "supershape/Gsshape.h"
 
 #include <QFile>
 #include <QMap>
@@ -32,10 +27,6 @@ int Count(const QImage& img, bool (*test)(QRgb)) {
 
 class SuperShapeAcceptance : public AcceptanceTest {
 protected:
-    void SetUp() override {
-        RegisterSuperShapes(); // the card reader of the test needs the class too
-        AcceptanceTest::SetUp();
-    }
     // Opens a drop-down list at a point and picks an entry by typing its start.
     void ChooseAt(QPoint list, const QString& entry) {
         Click(list);
