@@ -77,6 +77,8 @@ QString ValueText(TReader& reader) {
         return QString::number(reader.ReadFloat(), 'g', 17);
     case vaString:
     case vaLString:
+    case vaWString:
+    case vaUTF8String:
         return Quoted(reader.ReadString());
     case vaIdent:
     case vaFalse:
@@ -161,9 +163,9 @@ int main(int argc, char** argv) {
         if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     });
     QApplication app(argc, argv);
+    RegisterSuperShapes(); // cards may hold SuperShapes
     const QStringList args = app.arguments().mid(1);
     const QString command = args.value(0);
-    RegisterSuperShapes(); // cards may hold SuperShapes
     if (!((command == QLatin1String("dump") && args.size() == 2) ||
           (command == QLatin1String("resave") && args.size() == 3)))
         return Usage();

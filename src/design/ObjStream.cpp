@@ -445,6 +445,15 @@ void TWriter::WriteFloat(double value) {
 }
 
 void TWriter::WriteString(const QString& text) {
+    // Text the code page holds is stored as it always was; other text (Polish, Greek, Japanese
+    // ...) as a wide string, which every reader of the format accepts for a string property.
+    if (!FitsWin1252(text)) {
+        WriteValue(vaWString);
+        WriteRawInt(static_cast<uint32_t>(text.size()), 4);
+        for (const QChar c : text)
+            WriteRawInt(c.unicode(), 2);
+        return;
+    }
     const QByteArray bytes = ToWin1252(text);
     if (bytes.size() <= 255) {
         WriteValue(vaString);
@@ -627,6 +636,21 @@ QString TReader::ReadString() {
         const uint32_t length = ReadUInt32();
         const char* p = Take(length);
         return FromWin1252(p, length);
+    }
+    case vaWString: {
+        const uint32_t units = ReadUInt32();
+        if (units > static_cast<uint32_t>(data_.size() - pos_) / 2) Fail(ReadError);
+        const char* p = Take(static_cast<qsizetype>(units) * 2);
+        QString text(static_cast<qsizetype>(units), Qt::Uninitialized);
+        for (uint32_t i = 0; i < units; ++i)
+            text[i] = QChar(static_cast<char16_t>(static_cast<uint8_t>(p[2 * i]) |
+                                                  (static_cast<uint8_t>(p[2 * i + 1]) << 8)));
+        return text;
+    }
+    case vaUTF8String: {
+        const uint32_t length = ReadUInt32();
+        const char* p = Take(length);
+        return QString::fromUtf8(p, length);
     }
     default:
         Fail(InvalidValue);

@@ -64,6 +64,9 @@ enum TValueType : uint8_t {
     vaLString = 0x0C,
     vaNil = 0x0D,
     vaCollection = 0x0E,
+    // Text beyond Windows-1252: UTF-16 with a count of code units, UTF-8 with a byte count.
+    vaWString = 0x12,
+    vaUTF8String = 0x14,
 };
 
 // What DefineProperties gets: the writer stores each entry that has data, the reader hands an

@@ -32,6 +32,10 @@ QString FromWin1252(const char* bytes, qsizetype length) {
     return text;
 }
 
+bool FitsWin1252(const QString& text) {
+    return FromWin1252(ToWin1252(text)) == text;
+}
+
 QByteArray ToWin1252(const QString& text) {
     QByteArray bytes;
     bytes.reserve(text.size());

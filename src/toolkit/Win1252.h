@@ -12,3 +12,5 @@ inline QString FromWin1252(const QByteArray& bytes) {
 }
 // Characters the code page cannot hold become '?', one per character.
 QByteArray ToWin1252(const QString& text);
+// True when every character of the text has a byte of the code page.
+bool FitsWin1252(const QString& text);

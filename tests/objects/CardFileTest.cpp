@@ -7,6 +7,7 @@
 #include "objects/Glines.h"
 #include "objects/Glshapes.h"
 #include "objects/Gplabel.h"
+#include "objects/Gpmlabel.h"
 #include "toolkit/Cursors.h"
 #include "toolkit/Menus.h"
 
@@ -93,4 +94,63 @@ TEST_F(CardFileTest, LinesKeepStyleAndPenThroughTheCardFile) {
     const QByteArray second = SaveAndLoad();
     EXPECT_EQ(SaveAndLoad().toHex(' '), second.toHex(' '));
     Q_UNUSED(plain);
+}
+
+TEST_F(CardFileTest, TextBeyondWindows1252IsKeptAsWideStringsAndReadInEveryStringForm) {
+    const QString polish = QStringLiteral("\u0141ukasz \u017B\u00F3\u0142w");
+    const QString greek = QStringLiteral("\u03A9\u03BC\u03AD\u03B3\u03B1");
+    const QString japanese = QStringLiteral("\u6771\u4EAC");
+    auto* label = Place<TGPLabel>(20, 10, 142, 33);
+    label->SetCaption(polish);
+    auto* lines = Place<TGMultiLineLabel>(20, 60, 200, 80);
+    lines->SetItems({greek, QStringLiteral("plain"), japanese});
+    lines->Font().SetName(QStringLiteral("Arial"));
+
+    const QByteArray bytes = SaveAndLoad();
+    // A wide string: 0x12, a count of UTF-16 units, the units; text the code page holds is
+    // written as before.
+    QByteArray wide = QByteArray("\x12", 1) + QByteArray::fromHex("02000000") +
+                      QByteArray::fromHex("7167ac4e");
+    EXPECT_TRUE(bytes.contains(wide)) << bytes.toHex(' ').toStdString();
+    EXPECT_TRUE(bytes.contains("\x06\x05plain"));
+    EXPECT_TRUE(bytes.contains(Str("Font.Name") + "\x06" + Str("Arial")));
+    const QList<TGGraphicControl*> read = panel->DesignObjects();
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(qobject_cast<TGPLabel*>(read[0])->Caption(), polish);
+    EXPECT_EQ(qobject_cast<TGMultiLineLabel*>(read[1])->Items(),
+              QStringList({greek, QStringLiteral("plain"), japanese}));
+    // Reading renamed the objects; from then on a round trip changes nothing.
+    const QByteArray again = SaveAndLoad();
+    EXPECT_EQ(SaveAndLoad(), again);
+
+    // Another writer may store a caption in UTF-8 (0x14 and a byte count): read as well.
+    QByteArray utf8 = bytes;
+    const QByteArray asWide = QByteArray("\x12", 1) + char(polish.size()) + QByteArray(3, '\0');
+    const qsizetype at = utf8.indexOf(asWide);
+    ASSERT_GE(at, 0);
+    const QByteArray text = polish.toUtf8();
+    utf8.replace(at, asWide.size() + polish.size() * 2,
+                 QByteArray("\x14", 1) + char(text.size()) + QByteArray(3, '\0') + text);
+    const QString file = dir.filePath("utf8.prd");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(utf8);
+    }
+    panel->ClearCard();
+    panel->LoadFromFile(file);
+    ASSERT_EQ(panel->DesignObjects().size(), 2);
+    EXPECT_EQ(qobject_cast<TGPLabel*>(panel->DesignObjects()[0])->Caption(), polish);
+}
+
+TEST_F(CardFileTest, WordWrappedTextComesBackWrappedFromTheCardFile) {
+    auto* lines = Place<TGMultiLineLabel>(20, 20, 120, 80);
+    lines->SetItems({QStringLiteral("alpha beta gamma delta epsilon zeta eta theta")});
+    lines->SetWordWrap(true);
+    const QStringList wrapped = lines->WrappedLines;
+    ASSERT_GT(wrapped.size(), 1);
+    SaveAndLoad();
+    ASSERT_EQ(panel->DesignObjects().size(), 1);
+    // What was saved shows (and prints) at once, not only after the object is moved.
+    EXPECT_EQ(qobject_cast<TGMultiLineLabel*>(panel->DesignObjects()[0])->WrappedLines, wrapped);
 }
