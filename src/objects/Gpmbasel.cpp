@@ -74,6 +74,8 @@ void TGMultiLineBaseLabel::DefineProperties(TFiler& filer) {
 
 void TGMultiLineBaseLabel::Loaded() {
     TGGraphicControl::Loaded();
+    // Bounds read from a card file skip the rewrap: wrap once all of them are in.
+    Rewrap();
     if (!ObjectMenu) return;
     connect(ObjectMenu, &QMenu::aboutToShow, this, &TGMultiLineBaseLabel::UpdateMenu);
     ObjectMenu->addSeparator();

@@ -357,7 +357,8 @@ TEST_F(MultiLineCard, CardFileKeepsLinesAlignmentFontAndWrapping) {
     EXPECT_EQ(back->Alignment(), taCenter);
     EXPECT_EQ(back->Font().Name(), "Courier New");
     EXPECT_TRUE(back->WordWrap());
-    EXPECT_TRUE(back->WrappedLines.isEmpty()) << "wrapped lines are not stored";
+    // Wrapped lines are not stored, but made as soon as the card is read.
+    EXPECT_GE(back->WrappedLines.size(), 3) << "a card read shows its wrapped text at once";
     back->SetBounds(10, 20, 90, 60);
     EXPECT_GE(back->WrappedLines.size(), 3) << "the first bounds change rewraps";
     ASSERT_NE(back->WordWrapItem, nullptr);
