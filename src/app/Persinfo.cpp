@@ -5,6 +5,7 @@
 #include "app/Shared.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/FormHelp.h"
+#include "toolkit/IniFiles.h"
 #include "ui_Persinfo.h"
 
 TPersonalInformation::TPersonalInformation(QWidget* parent)
@@ -42,6 +43,15 @@ TPersonalInformation::TPersonalInformation(QWidget* parent)
     connect(MouseHelpButton, &QToolButton::clicked, this,
             &TPersonalInformation::MouseHelpButtonClick);
     WhatsThisMenu = CreateWhatsThisMenu(this);
+    // Each field holds one line, as PRD.INI does: a line break pasted in becomes a blank, so
+    // the field shows what will be stored.
+    for (QLineEdit* field : Fields())
+        connect(field, &QLineEdit::textChanged, field, [field](const QString& text) {
+            if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) return;
+            const int cursor = field->cursorPosition();
+            field->setText(OneLine(text));
+            field->setCursorPosition(std::min(cursor, int(field->text().size())));
+        });
 }
 
 TPersonalInformation::~TPersonalInformation() = default;

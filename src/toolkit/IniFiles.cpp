@@ -118,7 +118,17 @@ QString TIniFile::ReadString(const QString& Section, const QString& Ident,
     return Limited(Unquoted(KeyOf(lines[i])->value));
 }
 
-void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value) {
+QString OneLine(const QString& text) {
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& value) {
+    // A line break would end the value and start a key of its own: a value is one line.
+    const QString Value = OneLine(value);
     QStringList lines = LoadLines(fileName_);
     const SectionRange r = FindSection(lines, Section);
     const QString line = Ident + QLatin1Char('=') + Value;

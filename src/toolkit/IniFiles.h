@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+// The text with each line break (CR LF, CR or LF) turned into a blank: one line of an INI file.
+QString OneLine(const QString& text);
+
 class TIniFile {
 public:
     // Longest string a read returns (the readers use a 1024-character buffer).
@@ -21,6 +24,7 @@ public:
     // The value with surrounding blanks and one pair of matching quotes removed, at most
     // MaxStringLength characters; Default when the section or the key is missing.
     QString ReadString(const QString& Section, const QString& Ident, const QString& Default) const;
+    // A value is one line: line breaks in it are written as blanks.
     void WriteString(const QString& Section, const QString& Ident, const QString& Value);
 
     // Decimal, or hexadecimal after "0x"/"0X" (or "$"); Default when the text does not convert.

@@ -135,6 +135,17 @@ TEST_F(PersonalInfoTest, EveryFieldTravelsToItsKeyAndBack) {
     });
 }
 
+TEST_F(PersonalInfoTest, ALineBreakPastedIntoAFieldShowsAndIsStoredAsABlank) {
+    Start();
+    RunDialog([](TPersonalInformation& d) {
+        d.pPersonalName->setText(QStringLiteral("First line\nSecond line"));
+        EXPECT_EQ(d.pPersonalName->text(), QStringLiteral("First line Second line"));
+        return Press(d.OKButton);
+    });
+    EXPECT_EQ(TIniFile(IniPath()).ReadString("Personal", "Name", ""), "First line Second line");
+    EXPECT_EQ(main->BusinessCardPanel->PersonalInfo[0], QStringLiteral("First line Second line"));
+}
+
 TEST_F(PersonalInfoTest, CancelChangesNothing) {
     WriteIni("[Personal]\nName=Ada\nCompany=Engines Ltd\n");
     Start();

@@ -172,6 +172,14 @@ TEST(IniFile, WriteCreatesTheFileAndValuesRoundTrip) {
     EXPECT_EQ(ini.ReadString("S", "Empty", "default"), "");
 }
 
+TEST(IniFile, AValueWithLineBreaksStaysOneLineAndAddsNoKey) {
+    QTemporaryDir dir;
+    TIniFile ini(dir.filePath("breaks.ini"));
+    ini.WriteString("Personal", "Name", "First line\nSecond=line\r\nthird\rfourth");
+    EXPECT_EQ(ini.ReadString("Personal", "Name", ""), "First line Second=line third fourth");
+    EXPECT_EQ(ini.ReadSection("Personal"), QStringList{"Name"});
+}
+
 TEST(IniFile, EraseSectionAndDeleteKey) {
     QTemporaryDir dir;
     const QString path = WriteFile(dir, "[A]\nx=1\n[MRU]\nF0=a\nF1=b\n[B]\ny=2\n");
