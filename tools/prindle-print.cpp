@@ -43,6 +43,10 @@ public:
         Say(text);
         return false;
     }
+    int AskYesNoCancel(const QString& text, const QString&) override {
+        Say(text);
+        return mrCancel;
+    }
     void ShowMessage(const QString& text, const QString&, TMessageKind) override {
         Say(text);
         ++messages;
@@ -250,11 +254,11 @@ int main(int argc, char** argv) {
         if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     });
     QApplication app(argc, argv);
+    RegisterSuperShapes(); // cards may hold SuperShapes
     QCoreApplication::setApplicationName(QStringLiteral("Prindle"));
     TOptions options;
     const QString problem = ParseArguments(app.arguments().mid(1), options);
     if (!problem.isEmpty()) return Usage(problem);
-    RegisterSuperShapes(); // cards may hold SuperShapes
 
     TConsoleDialogs dialogs;
     InstallDialogService(&dialogs);

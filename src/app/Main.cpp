@@ -515,6 +515,12 @@ bool TMainScreen::event(QEvent* e) {
 }
 
 void TMainScreen::closeEvent(QCloseEvent* e) {
+    // However the window is closed (Exit, the close box, the desktop), unsaved changes are
+    // offered for saving first, and Cancel keeps the program open.
+    if (!CheckSaveNeeded()) {
+        e->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(e);
 }
@@ -698,8 +704,7 @@ void TMainScreen::About1Click() {
 }
 
 void TMainScreen::CloseButtonClick() {
-    CheckSaveNeeded();
-    close();
+    close(); // closeEvent asks about unsaved changes
 }
 
 void TMainScreen::Exit1Click() {
@@ -711,7 +716,8 @@ void TMainScreen::Exit1Click() {
 
 namespace {
 
-const QString CardFilter = QStringLiteral("PRD File|*.prd");
+// Matched without regard to letter case: the program itself saves "BC0001.PRD".
+const QString CardFilter = QStringLiteral("PRD File|*.prd|All files|*");
 
 // The card file's side file: its extension (from the last "." of the file name) becomes .PRX.
 QString SideFileOf(const QString& path) {
@@ -728,20 +734,33 @@ bool HasCardExtension(const QString& path) {
 
 } // namespace
 
-void TMainScreen::CheckSaveNeeded() {
-    if (!ChangesMade) return;
-    if (!AskYesNo(QStringLiteral("Save changes?"), QStringLiteral("Save"))) return;
-    if (CurrentFileName.isEmpty()) {
-        mnuSaveAsClick();
-        SetChangesMade(false);
-    } else {
-        SaveBCFile(CurrentFileName);
-        ChangesMade = false;
+bool TMainScreen::CheckSaveNeeded() {
+    if (!ChangesMade) return true;
+    switch (AskYesNoCancel(QStringLiteral("Save changes?"), QStringLiteral("Save"))) {
+    case mrNo: return true;
+    case mrYes: break;
+    default: return false;
     }
+    // Only a card that was really saved lets the command go on: a cancelled Save As or a failed
+    // save keeps the card and asks no further.
+    if (CurrentFileName.isEmpty()) return mnuSaveAsClick();
+    if (!TrySave(CurrentFileName)) return false;
+    SetChangesMade(false);
+    return true;
+}
+
+bool TMainScreen::TrySave(const QString& path) {
+    try {
+        SaveBCFile(path);
+    } catch (const std::exception& e) {
+        ShowException(e);
+        return false;
+    }
+    return true;
 }
 
 void TMainScreen::New1Click() {
-    CheckSaveNeeded();
+    if (!CheckSaveNeeded()) return;
     IgnoreChanges = true;
     BusinessCardPanel->ClearCard();
     BackgroundArtFile.clear();
@@ -764,7 +783,7 @@ std::optional<QString> TMainScreen::RunOpenDialog(const QString& title) {
 }
 
 void TMainScreen::Open1Click() {
-    CheckSaveNeeded();
+    if (!CheckSaveNeeded()) return;
     const std::optional<QString> chosen = RunOpenDialog(QStringLiteral("Open Business Card"));
     if (!chosen) return;
     if (!HasCardExtension(*chosen)) {
@@ -775,6 +794,17 @@ void TMainScreen::Open1Click() {
 }
 
 void TMainScreen::OpenBCFile(const QString& path) {
+    // The file is read once into a panel of its own first: a file that is no card leaves the
+    // open card, its name and its side file as they were.
+    try {
+        TComponent scratchOwner;
+        auto* scratch = new TCardPanel(&scratchOwner);
+        scratch->LoadFromFile(path);
+    } catch (const std::exception&) {
+        ShowInformation(QStringLiteral("Unable to open ") + path +
+                        QStringLiteral(". Possibly corrupted, possibly not a PRD file"));
+        return;
+    }
     IgnoreChanges = true;
     BusinessCardPanel->ClearCard();
     BusinessCardPanel->SelectionHandle->SetHandleBounds(
@@ -801,8 +831,9 @@ void TMainScreen::OpenBCFile(const QString& path) {
         BusinessCardPanel->Invalidate();
     } catch (const std::exception&) {
         BusinessCardPanel->ClearCard();
+        CurrentFileName.clear();
         ShowInformation(QStringLiteral("Unable to open ") + path +
-                        QStringLiteral(". Possibly corrupted, posibly not a PRD file"));
+                        QStringLiteral(". Possibly corrupted, possibly not a PRD file"));
     }
     SetChangesMade(false);
     ProcessMessages();
@@ -817,8 +848,7 @@ void TMainScreen::mnuSaveClick() {
         Dialogs().Beep();
         return;
     }
-    SaveBCFile(CurrentFileName);
-    SetChangesMade(false);
+    if (TrySave(CurrentFileName)) SetChangesMade(false);
 }
 
 QString TMainScreen::SuggestedCardName() {
@@ -837,7 +867,7 @@ QString TMainScreen::SuggestedCardName() {
     return lastSuggestion_;
 }
 
-void TMainScreen::mnuSaveAsClick() {
+bool TMainScreen::mnuSaveAsClick() {
     BusinessCardPanel->DiscardStrayObjects();
     TFileDialogOptions o;
     o.InitialDir = ProgramSubfolder(QStringLiteral("Saved"));
@@ -845,13 +875,18 @@ void TMainScreen::mnuSaveAsClick() {
     o.Filter = QStringLiteral("PRD File|*.PRD");
     o.DefaultExt = QStringLiteral("PRD");
     o.OverwritePrompt = true;
+    bool saved = false;
     if (const std::optional<QString> chosen = Dialogs().SaveFileName(o)) {
-        CurrentFileName = *chosen;
-        SaveBCFile(*chosen);
-        SetChangesMade(false);
-        if (OnCardFileUsed) OnCardFileUsed(*chosen);
+        // The card takes the new name only once it is saved under it.
+        saved = TrySave(*chosen);
+        if (saved) {
+            CurrentFileName = *chosen;
+            SetChangesMade(false);
+            if (OnCardFileUsed) OnCardFileUsed(*chosen);
+        }
     }
     Setbuttons();
+    return saved;
 }
 
 void TMainScreen::SaveBCFile(const QString& path) {
@@ -898,7 +933,7 @@ void TMainScreen::Delete1Click() {
 }
 
 void TMainScreen::RecentFileClick(QObject*, const QString& path) {
-    CheckSaveNeeded();
+    if (!CheckSaveNeeded()) return;
     if (QFile::exists(path))
         OpenBCFile(path);
     else
@@ -1071,6 +1106,14 @@ void TMainScreen::PrinterFineTuning1Click() {
 }
 
 void TMainScreen::DoPrint() {
+    // Printing lays the card out at zoom one and back: that moves objects, but changes nothing
+    // the user made.
+    struct KeepChangedState {
+        TMainScreen* main;
+        bool ignoring = main->IgnoreChanges;
+        ~KeepChangedState() { main->IgnoreChanges = ignoring; }
+    } keep{this};
+    IgnoreChanges = true;
     TLabelPrintRun run;
     run.CardPanel = BusinessCardPanel;
     run.MainReport = PrinterReport1;

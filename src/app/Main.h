@@ -137,7 +137,11 @@ public:
     void SetPanelPersonalInfo();
     void SetChangesMade(bool value);
     void Setbuttons();
-    void CheckSaveNeeded();
+    // Offers unsaved changes for saving; false when the user cancelled or the card could not
+    // be saved, and the command that asked must not go on.
+    bool CheckSaveNeeded();
+    // Saves the card (and its side file) under a name; a failure is shown and gives false.
+    bool TrySave(const QString& path);
     void OpenBCFile(const QString& path);
     void SaveBCFile(const QString& path);
     void RecentFileClick(QObject* Sender, const QString& path);
@@ -182,7 +186,8 @@ public:
     void Open1Click();
     void Delete1Click();
     void mnuSaveClick();
-    void mnuSaveAsClick();
+    // True when the card was saved under the name chosen.
+    bool mnuSaveAsClick();
     void mnuPrintClick();
     void mnuPreviewClick();
     // Runs the print, preview or outline test the print flags ask for.

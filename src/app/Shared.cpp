@@ -25,6 +25,10 @@ QString IniFileName() {
     return ProgramFolder() + QStringLiteral("PRD.INI");
 }
 
+int AskYesNoCancel(const QString& text, const QString& caption) {
+    return Dialogs().AskYesNoCancel(text, caption);
+}
+
 bool AskYesNo(const QString& text, const QString& caption) {
     return Dialogs().AskYesNo(text, caption);
 }

@@ -12,6 +12,8 @@ QString IniFileName();
 
 // Yes/No question with the question icon; true for Yes.
 bool AskYesNo(const QString& text, const QString& caption);
+// mrYes, mrNo or mrCancel.
+int AskYesNoCancel(const QString& text, const QString& caption);
 // An information box captioned "Information" with an OK button.
 void ShowInformation(const QString& text);
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <array>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -71,12 +72,18 @@ QList<TControl*> AsControls(const QList<TGGraphicControl*>& objects) {
 } // namespace
 
 void WriteStreamFile(const QString& fileName, const QByteArray& bytes) {
+    // The messages say why (no permission, a missing folder, a full disk): the user has to
+    // know what to change before trying again.
     const QFileInfo info(fileName);
     QSaveFile file(fileName);
-    if ((info.exists() && !info.isWritable()) || !file.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Cannot create file %1").arg(fileName));
+    if (info.exists() && !info.isWritable())
+        throw Exception(
+            QStringLiteral("Cannot create file %1 (%2)").arg(fileName, qt_error_string(EACCES)));
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception(
+            QStringLiteral("Cannot create file %1 (%2)").arg(fileName, file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Exception(QStringLiteral("Stream write error"));
+        throw Exception(QStringLiteral("Stream write error (%1)").arg(file.errorString()));
 }
 
 QByteArray TGLabelObjectFiler::WriteObjects(const QList<TControl*>& objects) {

@@ -31,6 +31,16 @@ TDialogService& Dialogs() { return installed ? *installed : RealService(); }
 
 void InstallDialogService(TDialogService* service) { installed = service; }
 
+int TQtDialogService::AskYesNoCancel(const QString& text, const QString& caption) {
+    switch (QMessageBox::question(DialogOwner(), caption, text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    default: return mrCancel;
+    }
+}
+
 bool TQtDialogService::AskYesNo(const QString& text, const QString& caption) {
     return QMessageBox::question(DialogOwner(), caption, text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes) == QMessageBox::Yes;
@@ -63,8 +73,7 @@ QString QtFilterOf(const QString& filter) {
 static QFileDialog* MakeFileDialog(const TFileDialogOptions& o) {
     auto* d = new QFileDialog(DialogOwner(), o.Title, o.InitialDir, QtFilterOf(o.Filter));
     d->setOption(QFileDialog::DontUseNativeDialog, false);
-    // File masks match any letter case, as the names on disk may be in either.
-    d->setFilter(d->filter() | QDir::CaseSensitive);
+    // File masks match any letter case (Qt's default), as the names on disk may be in either.
     d->setOption(QFileDialog::DontUseCustomDirectoryIcons);
     if (!o.DefaultExt.isEmpty()) d->setDefaultSuffix(o.DefaultExt);
     if (!o.FileName.isEmpty()) d->selectFile(o.FileName);

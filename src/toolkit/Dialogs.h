@@ -77,6 +77,8 @@ public:
     virtual ~TDialogService() = default;
     // Yes/No question with the question icon; true for Yes.
     virtual bool AskYesNo(const QString& text, const QString& caption) = 0;
+    // Yes/No/Cancel question: mrYes, mrNo or mrCancel (also when the box is closed).
+    virtual int AskYesNoCancel(const QString& text, const QString& caption) = 0;
     // A message box with an OK button.
     virtual void ShowMessage(const QString& text, const QString& caption, TMessageKind kind) = 0;
     virtual void Beep() = 0;
@@ -104,6 +106,7 @@ void InstallDialogService(TDialogService* service);
 class TQtDialogService : public TDialogService {
 public:
     bool AskYesNo(const QString& text, const QString& caption) override;
+    int AskYesNoCancel(const QString& text, const QString& caption) override;
     void ShowMessage(const QString& text, const QString& caption, TMessageKind kind) override;
     void Beep() override;
     std::optional<QString> OpenFileName(const TFileDialogOptions& options) override;

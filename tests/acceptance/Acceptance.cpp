@@ -663,6 +663,19 @@ QList<TAtspiRef> AtspiChildren(QDBusConnection& bus, const TAtspiRef& ref) {
 
 } // namespace
 
+QStringList AcceptanceTest::ShownLabels() {
+    QStringList texts;
+    for (const TAccessible& a : FindControls(QStringLiteral("label"), QString()))
+        texts << a.Name;
+    return texts;
+}
+
+void AcceptanceTest::ClickCloseBox(const TXWindow& window) {
+    // Openbox puts the close box at the right end of the title bar, above the client area.
+    Click(QPoint(window.Frame.right() - 10, window.Frame.top() - 10));
+}
+
+// An empty name matches any name.
 std::vector<TAccessible> AcceptanceTest::FindControls(const QString& role, const QString& name) {
     std::vector<TAccessible> found;
     if (!d->a11y) {
@@ -707,7 +720,7 @@ std::vector<TAccessible> AcceptanceTest::FindControls(const QString& role, const
         const QString thisRole = roleReply.arguments().value(0).toString();
         const bool isApp = thisRole == QStringLiteral("application");
         if (!showing && !isApp) continue;
-        if ((role.isEmpty() || thisRole == role) && thisName == name) {
+        if ((role.isEmpty() || thisRole == role) && (name.isEmpty() || thisName == name)) {
             TAccessible a;
             a.Role = thisRole;
             a.Name = thisName;
@@ -830,6 +843,7 @@ bool ColorNear(TColor a, TColor b, int tolerance) {
 
 std::vector<TCardObject> LoadCard(const QString& path) {
     std::vector<TCardObject> objects;
+    RegisterSuperShapes();
     TComponent form;
     auto* panel = new TGBusinessCardPanel(&form);
     try {
@@ -843,7 +857,6 @@ std::vector<TCardObject> LoadCard(const QString& path) {
         TCardObject c;
         c.ClassName = QString::fromLatin1(o->metaObject()->className());
         c.Name = o->Name();
-    RegisterSuperShapes();
         c.Bounds = QRect(o->Left(), o->Top(), o->Width(), o->Height());
         const QMetaObject* meta = o->metaObject();
         for (int i = 0; i < meta->propertyCount(); ++i)

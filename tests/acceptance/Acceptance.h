@@ -114,8 +114,12 @@ protected:
     std::vector<TAccessible> FindControls(const QString& role, const QString& name);
     // Waits for one showing control and returns it; fails the test if none shows.
     TAccessible WaitForControl(const QString& role, const QString& name, int timeoutMs = 5000);
+    // The texts of the labels showing now (message texts among them).
+    QStringList ShownLabels();
     // Clicks the middle of a showing control.
     void ClickControl(const QString& role, const QString& name);
+    // Clicks the window manager's close box of a window.
+    void ClickCloseBox(const TXWindow& window);
     // Opens a menu of the main window's menu bar and clicks one of its entries.
     void ChooseMenu(const QString& menu, const QString& entry);
     // Clicks entry `index` (from 0, separators not counted) of the one pop-up menu on the

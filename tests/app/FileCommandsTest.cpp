@@ -47,16 +47,34 @@ TEST_F(FileCommandsTest, SaveAsSuggestsTheFirstFreeNumberAndBindsTheCard) {
     EXPECT_FALSE(main->ChangesMade);
 }
 
-TEST_F(FileCommandsTest, NewWithChangesAsksAndCancellingSaveAsStillClears) {
+TEST_F(FileCommandsTest, NewWithChangesAsksAndOnlyNoOrASavedCardLetItGoOn) {
     Start();
     AddRectangle();
-    dialogs.yesNoAnswers.push_back(true);
-    dialogs.fileAnswers.push_back(std::nullopt); // the user cancels Save As
+    // Cancel, and Yes with a cancelled Save As, keep the card as it is.
+    dialogs.yesNoCancelAnswers = {mrCancel, mrYes};
+    dialogs.fileAnswers.push_back(std::nullopt);
     main->New1Click();
-    EXPECT_TRUE(dialogs.asked.contains("yesno:Save|Save changes?"));
+    main->New1Click();
+    EXPECT_EQ(dialogs.asked.count("yesnocancel:Save|Save changes?"), 2);
+    EXPECT_EQ(Panel()->DesignObjects().size(), 1);
+    EXPECT_TRUE(main->ChangesMade);
+    EXPECT_TRUE(main->Savebutton->isVisible());
+    // Yes with a save hides Save and Cancel, as the card was saved; then the new card comes.
+    dialogs.yesNoCancelAnswers = {mrYes};
+    dialogs.fileAnswers.push_back(Saved("BC0001.PRD"));
+    main->New1Click();
+    EXPECT_TRUE(QFile::exists(Saved("BC0001.PRD")));
     EXPECT_TRUE(Panel()->DesignObjects().isEmpty());
     EXPECT_FALSE(main->ChangesMade);
+    EXPECT_FALSE(main->Savebutton->isVisible());
+    EXPECT_FALSE(main->Cancelbutton->isVisible());
     EXPECT_EQ(main->windowTitle(), "Prindle");
+    // No drops the changes.
+    AddRectangle();
+    dialogs.yesNoCancelAnswers = {mrNo};
+    main->New1Click();
+    EXPECT_TRUE(Panel()->DesignObjects().isEmpty());
+    EXPECT_FALSE(main->ChangesMade);
 }
 
 TEST_F(FileCommandsTest, OpenReadsTheCardAndItsSideFileAndSetsTheTitle) {
@@ -67,7 +85,7 @@ TEST_F(FileCommandsTest, OpenReadsTheCardAndItsSideFileAndSetsTheTitle) {
     main->BackgroundArtFile = folder.filePath("bg/missing.bmp");
     main->SaveBCFile(other + "/BC0007.PRD");
     EXPECT_TRUE(QFile::exists(other + "/BC0007.PRX"));
-    dialogs.yesNoAnswers.push_back(false); // "Save changes?" No
+    dialogs.yesNoCancelAnswers.push_back(mrNo); // "Save changes?" No
     main->New1Click();
     dialogs.fileAnswers.push_back(other + "/BC0007.PRD");
     main->Open1Click();
@@ -93,7 +111,7 @@ TEST_F(FileCommandsTest, OpenRefusesASideFile) {
     EXPECT_EQ(dialogs.messages, QStringList{"Must be a PRD (Prindle) file"});
 }
 
-TEST_F(FileCommandsTest, DamagedCardIsReportedAndTheOldNameKept) {
+TEST_F(FileCommandsTest, DamagedCardIsReportedAndTheOpenCardKept) {
     Start();
     AddRectangle();
     dialogs.fileAnswers.push_back(Saved("BC0001.PRD"));
@@ -102,8 +120,9 @@ TEST_F(FileCommandsTest, DamagedCardIsReportedAndTheOldNameKept) {
     main->OpenBCFile(Saved("BAD.PRD"));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0], "Unable to open " + Saved("BAD.PRD") +
-                                       ". Possibly corrupted, posibly not a PRD file");
-    EXPECT_TRUE(Panel()->DesignObjects().isEmpty());
+                                       ". Possibly corrupted, possibly not a PRD file");
+    EXPECT_EQ(Panel()->DesignObjects().size(), 1);
+    EXPECT_FALSE(main->ChangesMade);
     EXPECT_EQ(main->CurrentFileName, Saved("BC0001.PRD"));
     EXPECT_EQ(main->windowTitle(), "Prindle - BC0001.PRD");
 }

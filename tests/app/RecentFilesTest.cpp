@@ -383,9 +383,9 @@ TEST_F(RecentFilesTest, ChoosingAnEntryAsksAboutUnsavedChangesFirst) {
     Restart("[MRU]\nF0=" + Saved("BC0001.PRD") + "\n");
     main->BusinessCardPanel->LabelChangedEvent(main->BusinessCardPanel);
     dialogs.asked.clear();
-    dialogs.yesNoAnswers.push_back(false);
+    dialogs.yesNoCancelAnswers.push_back(mrNo);
     FindMenuAction(main->File1, "&1 " + Saved("BC0001.PRD"))->trigger();
-    EXPECT_EQ(dialogs.asked, QStringList{"yesno:Save|Save changes?"});
+    EXPECT_EQ(dialogs.asked, QStringList{"yesnocancel:Save|Save changes?"});
     EXPECT_FALSE(main->ChangesMade);
     EXPECT_EQ(RecentEntries(), (QStringList{"-", "&1 " + Saved("BC0001.PRD")}));
 }

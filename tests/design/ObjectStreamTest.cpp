@@ -579,9 +579,12 @@ TEST_F(ObjectStreamTest, MissingFilesReadNothingAndUnusableOnesSaySo) {
     EXPECT_EQ(message([&] { panel->LoadFromFile(dir.path()); }),
               QStringLiteral("Cannot open file %1").arg(dir.path()));
     const QString nowhere = Path("no-such-folder/card.prd");
+    // A failed save says why.
     EXPECT_EQ(message([&] { panel->SaveToFile(nowhere); }),
-              QStringLiteral("Cannot create file %1").arg(nowhere));
-    EXPECT_EQ(message([&] { panel->SaveToFile(dir.path()); }),
-              QStringLiteral("Cannot create file %1").arg(dir.path()));
+              QStringLiteral("Cannot create file %1 (No such file or directory)").arg(nowhere));
+    const QString onFolder = message([&] { panel->SaveToFile(dir.path()); });
+    EXPECT_TRUE(onFolder.startsWith(QStringLiteral("Cannot create file %1 (").arg(dir.path())) &&
+                onFolder.endsWith(QLatin1Char(')')) && !onFolder.endsWith(QStringLiteral("()")))
+        << onFolder.toStdString();
     EXPECT_EQ(panel->DesignObjects().size(), 1);
 }

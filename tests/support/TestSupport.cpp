@@ -16,6 +16,17 @@ bool ScriptedDialogs::AskYesNo(const QString& text, const QString& caption) {
     return a;
 }
 
+int ScriptedDialogs::AskYesNoCancel(const QString& text, const QString& caption) {
+    asked << QStringLiteral("yesnocancel:%1|%2").arg(caption, text);
+    if (yesNoCancelAnswers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return mrCancel;
+    }
+    const int a = yesNoCancelAnswers.front();
+    yesNoCancelAnswers.pop_front();
+    return a;
+}
+
 void ScriptedDialogs::ShowMessage(const QString& text, const QString& caption, TMessageKind) {
     asked << QStringLiteral("message:%1|%2").arg(caption, text);
     messages << text;

@@ -17,6 +17,7 @@ public:
     ~ScriptedDialogs() override { InstallDialogService(nullptr); }
 
     std::deque<bool> yesNoAnswers;
+    std::deque<int> yesNoCancelAnswers; // mrYes, mrNo or mrCancel
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<std::function<bool(TFont&)>> fontAnswers;
     // Answers a font dialog with the real dialog widget: the answer works its controls and
@@ -35,6 +36,7 @@ public:
     int beeps = 0;
 
     bool AskYesNo(const QString& text, const QString& caption) override;
+    int AskYesNoCancel(const QString& text, const QString& caption) override;
     void ShowMessage(const QString& text, const QString& caption, TMessageKind kind) override;
     void Beep() override { ++beeps; }
     std::optional<QString> OpenFileName(const TFileDialogOptions& options) override;

@@ -46,7 +46,7 @@ check_error "Stream read error" "$tool" resave "$work/cut.prd" "$work/cut-out.pr
 printf '\001TPF0\013TGBaseLabel\001x\000\000\000' >"$work/unknown.prd"
 check_error "Class TGBaseLabel not found" "$tool" resave "$work/unknown.prd" "$work/x.prd"
 check_error "Cannot open file $work/missing.prd" "$tool" dump "$work/missing.prd"
-check_error "Cannot create file $work/no/such/folder.prd" \
+check_error "Cannot create file $work/no/such/folder.prd (No such file or directory)" \
   "$tool" resave "$fixtures/rectangle.prd" "$work/no/such/folder.prd"
 
 # Usage errors exit 2.
