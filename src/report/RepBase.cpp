@@ -7,6 +7,7 @@
 #include "toolkit/Numbers.h"
 #include "toolkit/Pictures.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -542,6 +543,7 @@ TBaseReport::TDeviceFont& TBaseReport::RealiseFont() {
         df.InternalLeading = static_cast<double>(tm.tmInternalLeading * toInches * shrink);
     }
     fontCache_.push_front(std::move(df));
+    if (fontCache_.size() > FontCacheSize) fontCache_.pop_back();
     ++fontsCreated_;
     fontChanged_ = false;
     return fontCache_.front();
@@ -727,7 +729,22 @@ void TBaseReport::FrameRect(const TRect& rect) {
 
 void TBaseReport::DrawFocusRect(const TRect& rect) {
     if (!CanDraw()) return;
-    Canvas().DrawFocusRect(rect);
+    TCanvas& canvas = Canvas();
+    // The dots are set one by one: only the part of the edges that can show is walked. The
+    // rectangle is cut one pixel outside what the device shows, so an edge beyond it stays
+    // beyond it, and the dots keep their places (they alternate by absolute position).
+    QPainter& painter = canvas.Painter();
+    const QPaintDevice* device = painter.device();
+    if (!device) return;
+    QRect visible = painter.transform().inverted().mapRect(
+        QRect(0, 0, device->width(), device->height()));
+    if (painter.hasClipping()) visible &= painter.clipBoundingRect().toAlignedRect();
+    if (visible.isEmpty()) return;
+    // Each coordinate on its own, so a rectangle given the wrong way round stays empty.
+    auto x = [&](int v) { return std::clamp(v, visible.left() - 1, visible.right() + 2); };
+    auto y = [&](int v) { return std::clamp(v, visible.top() - 1, visible.bottom() + 2); };
+    const TRect shown{x(rect.Left), y(rect.Top), x(rect.Right), y(rect.Bottom)};
+    canvas.DrawFocusRect(shown);
 }
 
 void TBaseReport::FloodFill(double x, double y, TColor color, TFillStyle style) {

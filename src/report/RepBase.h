@@ -323,7 +323,10 @@ protected:
     // Sets the line metrics directly, in inches.
     void SetLineMetrics(double ascent, double descent, double lineHeight);
 
-    // A device font: made once per description and job, kept most recent first.
+    // A device font: made once per description and job, kept most recent first. The cache
+    // holds the fonts used last, not every font a job has asked for: a job (or a stream) with
+    // thousands of sizes would otherwise make each lookup a long walk.
+    static constexpr std::size_t FontCacheSize = 32;
     struct TDeviceFont {
         TReportFontDesc Desc;
         std::unique_ptr<TFont> Font;

@@ -12,8 +12,22 @@
 #include <QFile>
 #include <QLocale>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+namespace {
+
+// What a stream can describe. No single in it means more than this many units: every one is
+// inches, a scale in percent or a stretch factor, and a recorded card stays far below it.
+// Beyond it device pixels would no longer fit in an integer at the players' resolutions.
+constexpr double MaxStreamValue = 10000.0;
+// The largest paper a printer's settings can name: 32767 tenths of a millimetre.
+constexpr double MaxPageInches = 3276.7 / 25.4;
+// Font width fitting tries at most this many sizes after its first estimate.
+constexpr int MaxFittingSteps = 64;
+
+} // namespace
 
 TWaitCursor::TWaitCursor() : saved_(Screen::Cursor()) {
     Screen::SetCursor(crHourGlass);
@@ -74,6 +88,10 @@ void TStreamPrinter::Start() {
         ResetDrawingState();
         const int last = std::min(LastPage(), pageCount_);
         for (int page = FirstPage(); page <= last && !Aborted(); ++page) {
+            // A job header may count more pages than the stream holds; going to a missing page
+            // stays on the last one, which must not print again for every page missing.
+            GotoPage(page);
+            if (headerPage_ != page) break;
             SetCurrentPage(page);
             ComputeSkipPage();
             if (!SkipPage()) {
@@ -179,8 +197,8 @@ void TStreamPrinter::ReadJobHeader() {
     pageCount_ = ReadWord();
     streamFirstPage_ = ReadWord();
     streamLastPage_ = ReadWord();
-    pageWidth_ = ReadSingle();
-    pageHeight_ = ReadSingle();
+    pageWidth_ = ReadPageSize();
+    pageHeight_ = ReadPageSize();
     for (int strip = 0; strip < 4; ++strip)
         ReadSingle();
     TOutputDevice& device = OutputDevice();
@@ -212,8 +230,9 @@ void TStreamPrinter::ReadJobHeader() {
             }
         }
     }
-    const QString outputFile = ReadString();
-    if (!outputFile.isEmpty() && printers) device.SetOutputFileName(outputFile);
+    // The file the recording's printer output went to is not followed: a stream is data, and
+    // where printing writes is for the user to say, not for a stream that may come from anyone.
+    ReadString();
     SetPageTotal(pageCount_);
     SetCurrentPage(0);
     headerPage_ = 0;
@@ -228,8 +247,8 @@ void TStreamPrinter::ReadPageHeaderAt(qint64 position) {
     prevLink_ = ReadLong();
     nextLink_ = ReadLong();
     const int page = ReadWord();
-    pageWidth_ = ReadSingle();
-    pageHeight_ = ReadSingle();
+    pageWidth_ = ReadPageSize();
+    pageHeight_ = ReadPageSize();
     SetCurrentPage(page);
     headerPage_ = page;
     headerPos_ = position;
@@ -312,8 +331,19 @@ double TStreamPrinter::ReadSingle() {
     const quint32 bits = qFromLittleEndian<quint32>(b);
     float f;
     std::memcpy(&f, &bits, 4);
-    if (!std::isfinite(f)) Damaged();
+    if (!std::isfinite(f) || std::fabs(f) > MaxStreamValue) Damaged();
     return f;
+}
+
+double TStreamPrinter::ReadPageSize() {
+    const double inches = ReadSingle();
+    if (inches < 0.0 || inches > MaxPageInches) Damaged();
+    return inches;
+}
+
+double TStreamPrinter::ReadFontSize() {
+    // A letter taller than the largest page never shows whole; the size is kept to that.
+    return std::clamp(ReadSingle(), 0.0, MaxPageInches);
 }
 
 QString TStreamPrinter::ReadString() {
@@ -601,7 +631,7 @@ void TStreamPrinter::PlayCommand(uint8_t code) {
         d.Name = ReadString();
         d.Color = ReadLong();
         d.Pitch = static_cast<TFontPitch>(ReadEnum(fpFixed));
-        d.Size = ReadSingle();
+        d.Size = ReadFontSize();
         d.Bold = ReadByte() != 0;
         d.Italic = ReadByte() != 0;
         d.Underline = ReadByte() != 0;
@@ -752,33 +782,58 @@ void TStreamPrinter::PlayCommand(uint8_t code) {
 }
 
 void TStreamPrinter::PlayFontSize() {
-    const double recordedSize = ReadSingle();
+    const double recordedSize = ReadFontSize();
     const double recordedWidth = ReadSingle();
     TReportFontDesc d = FontDesc();
     d.Size = recordedSize;
     SetFontDesc(d);
     if (recordedWidth <= 0.0 || recordedSize <= 0.0) return;
-    // Text must not come out wider here than where it was recorded: shrink the font by 1.1
-    // device pixels at a time while the test string is wider, as long as that helps.
+    // Text must not come out wider here than where it was recorded: the font shrinks by 1.1
+    // device pixels at a time until the test string is no wider, as long as each step helps.
     auto testWidth = [this] { return TextWidth(FontTestString) * 100.0 / Zoom() / UnitsFactor(); };
     const double pixelsPerInch = ResolutionY() * Zoom() / 100.0;
-    double width = testWidth();
-    while (width > recordedWidth) {
-        const double smaller = (d.Size * pixelsPerInch - 1.1) / pixelsPerInch;
-        if (num::Round(smaller * pixelsPerInch) < 1) {
-            // No smaller font than one pixel: keep the recorded size.
-            d.Size = recordedSize;
-            SetFontDesc(d);
-            return;
-        }
-        d.Size = smaller;
+    if (pixelsPerInch <= 0.0) return;
+    const double pixels = recordedSize * pixelsPerInch;
+    // The size after k steps; none smaller than one pixel.
+    auto sizeAfter = [&](int k) { return (pixels - 1.1 * k) / pixelsPerInch; };
+    auto tooSmall = [&](int k) { return num::Round(sizeAfter(k) * pixelsPerInch) < 1; };
+    auto widthAt = [&](int k) {
+        d.Size = sizeAfter(k);
         SetFontDesc(d);
-        const double next = testWidth();
-        if (next >= width) {
-            d.Size = recordedSize;
-            SetFontDesc(d);
-            return;
+        return testWidth();
+    };
+    auto keepRecorded = [&] {
+        d.Size = recordedSize;
+        SetFontDesc(d);
+    };
+    double width = testWidth();
+    if (width <= recordedWidth) return;
+    // Width follows size closely, so the steps start just short of where the string would
+    // fit: a font far too large costs a few measurements instead of one per step.
+    const double estimate = (pixels - pixels * recordedWidth / width) / 1.1;
+    int k = std::clamp(static_cast<int>(estimate) - 1, 0, static_cast<int>(pixels / 1.1));
+    if (k > 0) {
+        if (tooSmall(k)) return keepRecorded();
+        const double there = widthAt(k);
+        if (there >= width) return keepRecorded();
+        width = there;
+        // Overshot: go back up to the largest size that still fits.
+        for (int up = 0; width <= recordedWidth && k > 0 && up < MaxFittingSteps; ++up) {
+            const double above = widthAt(k - 1);
+            if (above > recordedWidth) {
+                widthAt(k);
+                return;
+            }
+            --k;
+            width = above;
         }
+        if (width <= recordedWidth) return;
+    }
+    for (int step = 0; width > recordedWidth; ++step) {
+        if (step == MaxFittingSteps || tooSmall(k + 1)) return keepRecorded();
+        const double next = widthAt(k + 1);
+        if (next >= width) return keepRecorded();
+        ++k;
         width = next;
     }
 }

@@ -95,6 +95,10 @@ private:
     int ReadWord();
     int32_t ReadLong();
     double ReadSingle();
+    // A page's width or height: refused beyond the largest paper there is.
+    double ReadPageSize();
+    // A font size in inches, kept within the largest page.
+    double ReadFontSize();
     QString ReadString();
     std::unique_ptr<TGraphic> ReadGraphic();
     std::unique_ptr<TBitmap> ReadBitmap();

@@ -7,10 +7,14 @@
 #include "toolkit/Numbers.h"
 
 #include <QScrollBar>
+#include <cmath>
 
 namespace {
 constexpr int RulerSize = 20;
-}
+// The page bitmap holds the whole page. This many pixels (256 MB) hold an A0 page at 200 % on
+// a 96 pixels-per-inch screen; a larger page is rendered at the largest zoom that fits.
+constexpr double MaxPagePixels = 1 << 26;
+} // namespace
 
 TStreamPreview::TStreamPreview(TComponentBase* owner)
     : TStreamPrinter(owner), gridPen_(std::make_unique<TPen>()) {}
@@ -258,11 +262,14 @@ void TStreamPreview::PlayPage(int n) {
 
     const int ppi = ResolutionX();
     const double pageWidth = StreamPageWidth(), pageHeight = StreamPageHeight();
+    double zoom = zoomFactor_;
+    const double pixels = ppi * pageWidth * ResolutionY() * pageHeight * zoom * zoom / 10000.0;
+    if (pixels > MaxPagePixels) zoom *= std::sqrt(MaxPagePixels / pixels);
     const double margin = ppi * pageWidth * marginPercent_ / 100.0;
-    margin_ = num::Round(marginMethod_ == mmFixed ? margin : margin * zoomFactor_ / 100.0);
-    const int width = num::Round(ppi * pageWidth * zoomFactor_ / 100.0) + shadow + ox;
-    const int height = num::Round(ResolutionY() * pageHeight * zoomFactor_ / 100.0) + shadow + oy;
-    SetZoom(zoomFactor_);
+    margin_ = num::Round(marginMethod_ == mmFixed ? margin : margin * zoom / 100.0);
+    const int width = num::Round(ppi * pageWidth * zoom / 100.0) + shadow + ox;
+    const int height = num::Round(ResolutionY() * pageHeight * zoom / 100.0) + shadow + oy;
+    SetZoom(zoom);
     SetDeviceMetrics(ppi, ResolutionY(), 0.0, 0.0, 0.0, 0.0, num::Round(pageWidth * ppi),
                      num::Round(pageHeight * ResolutionY()));
 
