@@ -47,25 +47,34 @@ QString Quoted(const QString& text) {
     return out.isEmpty() ? QStringLiteral("''") : out;
 }
 
-QString ValueText(TReader& reader);
+// Lists, collections and records inside each other: no deeper than the card reader goes. A
+// file of nothing but list starts would otherwise take one stack frame per byte.
+constexpr int MaxDepth = 32;
 
-QString PropertiesText(TReader& reader) {
+void Deeper(int depth) {
+    if (depth > MaxDepth) throw Exception(QString::fromLatin1(StreamErrors::InvalidFormat));
+}
+
+QString ValueText(TReader& reader, int depth);
+
+QString PropertiesText(TReader& reader, int depth) {
     QStringList entries;
     while (!reader.EndOfList()) {
         const QString name = reader.ReadStr();
-        entries << name + QStringLiteral(" = ") + ValueText(reader);
+        entries << name + QStringLiteral(" = ") + ValueText(reader, depth);
     }
     reader.ReadListEnd();
     return entries.join(QStringLiteral("; "));
 }
 
-QString ValueText(TReader& reader) {
+QString ValueText(TReader& reader, int depth) {
     switch (reader.NextValue()) {
     case vaList: {
+        Deeper(depth + 1);
         reader.ReadListBegin();
         QStringList items;
         while (!reader.EndOfList())
-            items << ValueText(reader);
+            items << ValueText(reader, depth + 1);
         reader.ReadListEnd();
         return QStringLiteral("(") + items.join(QLatin1Char(' ')) + QStringLiteral(")");
     }
@@ -92,6 +101,7 @@ QString ValueText(TReader& reader) {
         return QStringLiteral("[") + reader.ReadSet().join(QStringLiteral(", ")) +
                QStringLiteral("]");
     case vaCollection: {
+        Deeper(depth + 1);
         reader.ReadValue();
         QStringList items;
         while (!reader.EndOfList()) {
@@ -100,7 +110,7 @@ QString ValueText(TReader& reader) {
                 t == vaInt8 || t == vaInt16 || t == vaInt32)
                 item = QStringLiteral("[%1] ").arg(reader.ReadInteger());
             reader.ReadListBegin();
-            items << item + QStringLiteral("item ") + PropertiesText(reader) +
+            items << item + QStringLiteral("item ") + PropertiesText(reader, depth + 1) +
                          QStringLiteral(" end");
         }
         reader.ReadListEnd();
@@ -112,6 +122,7 @@ QString ValueText(TReader& reader) {
 }
 
 void DumpRecord(TReader& reader, QTextStream& out, int depth) {
+    Deeper(depth + 1);
     const QString indent(2 * depth, QLatin1Char(' '));
     reader.ReadSignature();
     int flags = 0;
@@ -124,7 +135,7 @@ void DumpRecord(TReader& reader, QTextStream& out, int depth) {
     out << "\n";
     while (!reader.EndOfList()) {
         const QString property = reader.ReadStr();
-        const QString value = ValueText(reader);
+        const QString value = ValueText(reader, depth);
         out << indent << "  " << property << " = " << value << "\n";
         out.flush();
     }

@@ -5,6 +5,7 @@
 #include "toolkit/Exceptions.h"
 #include "toolkit/IniFiles.h"
 
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -167,13 +168,18 @@ bool TMRUFileList::LoadList() {
     if (autoSaveName_.isEmpty() || autoSaveKey_.isEmpty()) return false;
     const TIniFile ini(autoSaveName_);
     // The key names come as one text, each name ended by a null character; what does not fit
-    // the buffer (less its two closing nulls) is cut off, the last name perhaps halfway.
+    // the buffer (less its two closing nulls) is cut off, the last name perhaps halfway. The
+    // section is read once, names and values together: a value per reading of the file made a
+    // long section take seconds.
     QString names;
-    for (const QString& key : ini.ReadSection(autoSaveKey_))
-        names += key + QChar(u'\0');
+    QHash<QString, QString> values;
+    for (const auto& [key, value] : ini.ReadSectionValues(autoSaveKey_)) {
+        if (names.size() < KeyNameBufferSize) names += key + QChar(u'\0');
+        values.insert(key.toCaseFolded(), value);
+    }
     names.truncate(KeyNameBufferSize - 2);
     for (const QString& key : names.split(QChar(u'\0'), Qt::SkipEmptyParts)) {
-        const QString value = ini.ReadString(autoSaveKey_, key, QString());
+        const QString value = values.value(key.toCaseFolded());
         if (!value.isEmpty()) items_.append(value);
     }
     RebuildMenu();

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 int pixelsPerInchOverride = 0;
@@ -84,10 +85,14 @@ void SavePlacement(QWidget* form) {
 void RestorePlacement(QWidget* form) {
     const TIniFile ini(IniFileName());
     const QString section = PlacementSection(form);
-    int left = ini.ReadInteger(section, QStringLiteral("Left"), 0);
-    int top = ini.ReadInteger(section, QStringLiteral("Top"), 0);
-    int right = ini.ReadInteger(section, QStringLiteral("Right"), 0);
-    int bottom = ini.ReadInteger(section, QStringLiteral("Bottom"), 0);
+    // Window coordinates are 16-bit on the screen; beyond that the sums below would overflow.
+    auto coordinate = [&](const char* key) {
+        return std::clamp(ini.ReadInteger(section, QLatin1String(key), 0), -32768, 32767);
+    };
+    int left = coordinate("Left");
+    int top = coordinate("Top");
+    int right = coordinate("Right");
+    int bottom = coordinate("Bottom");
     const bool maximized = ini.ReadBool(section, QStringLiteral("Maximized"), form->isMaximized());
     if (bottom == 0) {
         CenterForm(form);
@@ -95,6 +100,9 @@ void RestorePlacement(QWidget* form) {
         // Pull a window that would hang over the right or bottom edge back onto the screen,
         // keeping its size.
         const QRect screen = ScreenRect();
+        // No window is larger than the screen it is shown on (its pixels are kept in memory).
+        right = left + std::min(right - left, screen.width());
+        bottom = top + std::min(bottom - top, screen.height());
         if (screen.width() < right) {
             left -= right - screen.width();
             right = screen.width();

@@ -13,6 +13,7 @@
 #include <QMetaProperty>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -733,6 +734,14 @@ const PropInfo* ResolvePath(QObject*& instance, const QString& path) {
     return nullptr;
 }
 
+// Every integer a design object stores (but its Tag, which nothing computes with) is a measure:
+// bounds, pen widths, font heights, depths, angles, percentages. Read from a file they are kept
+// within 16 bits, the range of the screen's and the printer's coordinates: a value near 2^31
+// would overflow the first sum or zoom it meets, and none can mean anything on a card.
+int32_t ClampMeasure(int32_t value) {
+    return std::clamp<int32_t>(value, -32768, 32767);
+}
+
 QVariant ReadPropValue(TReader& reader, const PropInfo& info) {
     auto ordinal = [&](std::optional<int32_t> v) {
         if (!v) Fail(InvalidValue);
@@ -763,6 +772,8 @@ QVariant ReadPropValue(TReader& reader, const PropInfo& info) {
             const QString ident = reader.ReadIdent();
             return ordinal(info.kind == Kind::Color ? IdentToColor(ident) : IdentToCursor(ident));
         }
+        if (info.kind == Kind::Integer && info.name != QLatin1String("Tag"))
+            return OrdinalVariant(info, ClampMeasure(reader.ReadInteger()));
         return OrdinalVariant(info, reader.ReadInteger());
     case Kind::String:
         return QVariant(reader.ReadString());

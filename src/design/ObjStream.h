@@ -132,7 +132,9 @@ private:
 };
 
 // Reads values and object records from bytes. Every read checks the data left: running out
-// raises "Stream read error", a value of the wrong type "Invalid property value".
+// raises "Stream read error", a value of the wrong type "Invalid property value". Integers read
+// into properties (all but Tag) are kept within 16 bits; a record marked inherited may only name
+// an object the same reader has created.
 class TReader {
 public:
     explicit TReader(const QByteArray& data) : data_(data) {}

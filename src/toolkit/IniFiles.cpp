@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -57,6 +58,13 @@ std::optional<KeyLine> KeyOf(const QString& line) {
 
 bool SameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Adds a name to those seen, letter case ignored; false when it was there already.
+bool Remember(QSet<QString>& seen, const QString& name) {
+    const qsizetype before = seen.size();
+    seen.insert(name.toCaseFolded());
+    return seen.size() != before;
 }
 
 // Lines [first, end) of a section's body; first is the line after the header.
@@ -176,9 +184,10 @@ int TIniFile::StrToIntDef(const QString& text, int Default) {
         if (value > 0xFFFFFFFFLL) return Default;
     }
     if (hex) {
-        // Hexadecimal covers the whole 32 bits: $FFFFFFFF is -1.
-        const auto bits = static_cast<int32_t>(static_cast<uint32_t>(value));
-        return negative ? -bits : bits;
+        // Hexadecimal covers the whole 32 bits: $FFFFFFFF is -1, and a minus sign negates
+        // within them (-$80000000 is itself), computed unsigned so that nothing overflows.
+        const auto bits = static_cast<uint32_t>(value);
+        return static_cast<int32_t>(negative ? 0u - bits : bits);
     }
     if (negative) value = -value;
     if (value < INT32_MIN || value > INT32_MAX) return Default;
@@ -201,18 +210,25 @@ void TIniFile::WriteBool(const QString& Section, const QString& Ident, bool Valu
     WriteString(Section, Ident, Value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QStringList TIniFile::ReadSection(const QString& Section) const {
+QList<QPair<QString, QString>> TIniFile::ReadSectionValues(const QString& Section) const {
     const QStringList lines = LoadLines(fileName_);
     const SectionRange r = FindSection(lines, Section);
-    QStringList keys;
-    if (!r.found()) return keys;
+    QList<QPair<QString, QString>> entries;
+    if (!r.found()) return entries;
+    // A key that stands twice counts once, with its first value, as ReadString finds it.
+    QSet<QString> seen;
     for (qsizetype i = r.first; i < r.end; ++i) {
         const auto kv = KeyOf(lines[i]);
-        if (!kv) continue;
-        const bool seen = std::any_of(keys.cbegin(), keys.cend(),
-                                      [&](const QString& k) { return SameName(k, kv->key); });
-        if (!seen) keys.append(kv->key);
+        if (!kv || !Remember(seen, kv->key)) continue;
+        entries.append({kv->key, Limited(Unquoted(kv->value))});
     }
+    return entries;
+}
+
+QStringList TIniFile::ReadSection(const QString& Section) const {
+    QStringList keys;
+    for (const auto& entry : ReadSectionValues(Section))
+        keys.append(entry.first);
     return keys;
 }
 

@@ -7,6 +7,8 @@
 // crash never leaves half a file; a write that fails raises an Exception.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +39,9 @@ public:
 
     // The key names of a section in the order in which they stand in the file.
     QStringList ReadSection(const QString& Section) const;
+    // The keys of a section in file order, each with the value ReadString gives for it, from
+    // one reading of the file (a long section costs one pass, not one per key).
+    QList<QPair<QString, QString>> ReadSectionValues(const QString& Section) const;
     // The section names in file order.
     QStringList ReadSections() const;
     bool SectionExists(const QString& Section) const;

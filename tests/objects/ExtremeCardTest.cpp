@@ -2,6 +2,7 @@
 // nothing, bounds and sizes near the limits of 32-bit integers.
 #include "ObjectsTestSupport.h"
 #include "objects/Gbcpanel.h"
+#include "objects/Gpbasel.h"
 #include "objects/Gpslabel.h"
 
 #include <gtest/gtest.h>
@@ -33,4 +34,26 @@ TEST_F(ExtremeCardTest, ASymbolThatMeasuresNothingKeepsABoxOfOnePixel) {
     Grab(symbol);
     TRecordingReport report;
     symbol->PrintOnReport(report, 1.0, 1.0);
+}
+
+TEST_F(ExtremeCardTest, MeasuresNearTheEndsOfThirtyTwoBitsAreKeptWithinSixteen) {
+    card->LoadFromFile(QStringLiteral(PRINDLE_TEST_DATA "/fuzz/card/measures-at-int-limits.prd"));
+    const QList<TGGraphicControl*> objects = card->DesignObjects();
+    ASSERT_EQ(objects.size(), 4);
+    for (TGGraphicControl* o : objects) {
+        for (int v : {o->Left(), o->Top(), o->Width(), o->Height()}) {
+            EXPECT_GE(v, -32768) << o->metaObject()->className();
+            EXPECT_LE(v, 32767) << o->metaObject()->className();
+        }
+    }
+    auto* label = qobject_cast<TGBaseLabel*>(objects[0]);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->Font().Height(), -32768);
+    EXPECT_EQ(label->DepthShadow(), -32768);
+    EXPECT_EQ(label->Caption(), QStringLiteral("Wide"));
+    EXPECT_EQ(label->BackColor(), TColor(0xFFFFFF)); // colours are not measures
+    // The card shows at both zooms.
+    card->SetZoom(1.5f);
+    card->grab();
+    card->SetZoom(1.0f);
 }

@@ -49,6 +49,21 @@ check_error "Cannot open file $work/missing.prd" "$tool" dump "$work/missing.prd
 check_error "Cannot create file $work/no/such/folder.prd (No such file or directory)" \
   "$tool" resave "$fixtures/rectangle.prd" "$work/no/such/folder.prd"
 
+# Lists inside lists a hundred thousand deep: refused like records nested too deep, not a
+# stack overflow.
+{
+  printf '\001TPF0\011TBCShapes\001S\003Tag'
+  head -c 100000 /dev/zero | tr '\0' '\001'
+} >"$work/nested.prd"
+check_error "Invalid stream format" "$tool" dump "$work/nested.prd"
+# A record that names a component it did not create (the panel of the program) is refused.
+printf '\001TPF0\361\023TGBusinessCardPanel\021BusinessCardPanel\004Left\003\210\023\000\000\000' \
+  >"$work/inherited.prd"
+check_error "Ancestor for 'BusinessCardPanel' not found" "$tool" resave "$work/inherited.prd" "$work/i.prd"
+[ -e "$work/i.prd" ] && fail "a card that could not be read was saved"
+"$tool" dump "$work/inherited.prd" | grep -q "^inherited BusinessCardPanel: TGBusinessCardPanel" ||
+  fail "dump does not show the inherited record"
+
 # Usage errors exit 2.
 for args in "" "dump" "dump a b" "resave a" "print a"; do
   # shellcheck disable=SC2086
