@@ -321,8 +321,8 @@ void TMainScreen::BuildCardArea() {
     // Until the first activation sizes it to the card, the panel stays hidden.
     BusinessCardPanel->hide();
     BusinessCardPanel->SetBounds(10, 8, 336, 192);
-    BusinessCardPanel->installEventFilter(this);
-    cardAreaContent_->installEventFilter(this);
+    // The application-wide event filter sees the panel's and the card area's events already;
+    // a second filter on them would handle each key twice.
     CarryWhatsThisMenu(cardAreaContent_);
     FitCardAreaToPanel();
 }

@@ -468,6 +468,8 @@ void AcceptanceTest::Drag(QPoint from, QPoint to, int button) {
     MoveTo(from);
     Press(button);
     Pause(200);
+    // A hand starts a drag with a small movement, not a jump of many pixels.
+    MoveTo(from + QPoint(to.x() > from.x() ? 1 : to.x() < from.x() ? -1 : 0, 0));
     const int steps = 8;
     for (int i = 1; i <= steps; ++i)
         MoveTo(from + (to - from) * i / steps);

@@ -128,3 +128,41 @@ TEST_F(AcceptanceTest, TextWithoutShadowOrHighlightShowsOnlyItsOwnColour) {
     EXPECT_GT(dark, 50) << "no text on the card";
     EXPECT_EQ(tinted, 0);
 }
+
+TEST_F(AcceptanceTest, TheMouseMovesAndResizesAnObjectAndTheKeypadZooms) {
+    StartPrindle();
+    ClickControl(Tool, QStringLiteral("Rectangle tool"));
+    Drag(CardPoint(20, 20), CardPoint(120, 80));
+    Click(CardPoint(250, 170));
+    Settle();
+    // A press on the object and a drag move it.
+    Drag(CardPoint(70, 50), CardPoint(170, 90));
+    Settle();
+    // The lower right corner of its handle makes it larger.
+    Drag(CardPoint(220, 120), CardPoint(250, 140));
+    Settle();
+    // Keypad plus zooms to 110 %: the card grows on the screen.
+    const QRect before = CardRect();
+    Click(CardPoint(300, 20));
+    Key(QStringLiteral("KP_Add"));
+    Settle();
+    EXPECT_FALSE(FindControls(QStringLiteral("label"), QStringLiteral("110%")).empty());
+    const QRect zoomed = CardRect();
+    EXPECT_NEAR(zoomed.width(), before.width() * 1.1, 1.5);
+    EXPECT_NEAR(zoomed.height(), before.height() * 1.1, 1.5);
+    Key(QStringLiteral("KP_Subtract"));
+    Settle();
+
+    ClickControl(Button, QStringLiteral("Save As"));
+    WaitForWindow(QStringLiteral("Save As"));
+    Key(QStringLiteral("Return"));
+    const QString saved = Folder() + QStringLiteral("/saved/BC0001.PRD");
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(saved); }));
+    const std::vector<TCardObject> card = LoadCard(saved);
+    ASSERT_EQ(card.size(), 1u);
+    // Moved and resized by the drags, less the few pixels a drag takes to start.
+    EXPECT_NEAR(card[0].Bounds.left(), 120, 4);
+    EXPECT_NEAR(card[0].Bounds.top(), 60, 4);
+    EXPECT_NEAR(card[0].Bounds.width(), 130, 4);
+    EXPECT_NEAR(card[0].Bounds.height(), 80, 4);
+}
