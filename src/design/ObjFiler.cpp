@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QWidget>
 #include <array>
 #include <cerrno>
 #include <memory>
@@ -104,6 +105,8 @@ QList<TComponentBase*> TGLabelObjectFiler::ReadObjects(const QByteArray& stream,
     reader.OnComponentRead = [this](TComponentBase& component) {
         auto* control = dynamic_cast<TControl*>(&component);
         if (!PasteOffset || !control) return;
+        // The copy takes the panel's zoom first, so it lands 15 panel pixels from the original.
+        if (auto* object = dynamic_cast<TGGraphicControl*>(control)) object->ZoomTo(PasteZoom);
         control->SetTop(control->Top() + 15);
         control->SetLeft(control->Left() + 15);
     };
@@ -133,6 +136,7 @@ void TGLabelObjectFiler::SaveSelection(TGHandle& handle, const QString& fileName
 void TGLabelObjectFiler::PasteFile(TComponentBase* owner, TGBasePanel& panel,
                                    const QString& fileName) {
     PasteOffset = true;
+    PasteZoom = panel.ZoomFactor;
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
@@ -158,7 +162,25 @@ void InstallObjectStream() {
     TPanelClipboardIo io;
     io.Save = [](const QList<TGGraphicControl*>& objects, const QString& file) {
         if (objects.isEmpty()) return;
-        WriteStreamFile(file, TGLabelObjectFiler::WriteObjects(AsControls(objects)));
+        QByteArray bytes = TGLabelObjectFiler::WriteObjects(AsControls(objects));
+        // The clipboard holds zoom-one geometry, as card files do. Copies are brought to zoom
+        // one, so the objects on the card are not moved by a zoom round trip.
+        const float zoom = objects.first()->ZoomFactor;
+        if (zoom != 1.0f) {
+            TComponent scratchOwner;
+            QWidget scratchParent;
+            QList<TControl*> copies;
+            for (TComponentBase* c :
+                 TGLabelObjectFiler().ReadObjects(bytes, &scratchOwner, &scratchParent)) {
+                if (auto* o = dynamic_cast<TGGraphicControl*>(c)) {
+                    o->ZoomFactor = zoom;
+                    o->ZoomTo(1.0f);
+                    copies << o;
+                }
+            }
+            bytes = TGLabelObjectFiler::WriteObjects(copies);
+        }
+        WriteStreamFile(file, bytes);
     };
     io.Paste = [](TGBasePanel& panel, const QString& file) {
         TGLabelObjectFiler().PasteFile(panel.Owner(), panel, file);

@@ -17,6 +17,8 @@ class TGLabelObjectFiler {
 public:
     // When set, every object read moves 15 pixels down and then 15 to the right.
     bool PasteOffset = false;
+    // The zoom pasted objects take (the clipboard holds zoom-one geometry, as card files do).
+    float PasteZoom = 1.0f;
     // The owner of the objects being read.
     TComponentBase* Owner = nullptr;
 

@@ -500,6 +500,35 @@ TEST_F(ObjectStreamTest, PastingTwiceGivesFreshCopiesFifteenPixelsRightAndDown) 
     QFile::remove(panel->ClipboardFile);
 }
 
+TEST_F(ObjectStreamTest, TheClipboardHoldsZoomOneGeometryAndPastesTakeThePanelsZoom) {
+    auto* a = Place<TBCShapes>(10, 20, 30, 30);
+    panel->SelectionHandle->Select(a);
+    panel->SelectionCommand(pcCopy);
+    // Copied at 100 %, pasted at 150 %: as large as the original, 15 pixels away.
+    panel->SetZoom(1.5f);
+    const QRect zoomed(a->Left(), a->Top(), a->Width(), a->Height());
+    panel->SelectionCommand(pcPaste);
+    QList<TGGraphicControl*> objects = panel->DesignObjects();
+    ASSERT_EQ(objects.size(), 2);
+    TGGraphicControl* pasted = objects[1];
+    EXPECT_EQ(QRect(pasted->Left(), pasted->Top(), pasted->Width(), pasted->Height()),
+              zoomed.translated(15, 15));
+    EXPECT_EQ(pasted->ZoomFactor, 1.5f);
+    // Copied at 150 %: the file holds the zoom-one box, and the card's objects stay put.
+    panel->ClearSelection();
+    panel->SelectionHandle->Select(a);
+    panel->SelectionCommand(pcCopy);
+    EXPECT_EQ(QRect(a->Left(), a->Top(), a->Width(), a->Height()), zoomed);
+    panel->SetZoom(1.0f);
+    TickClock::Advance(2000);
+    panel->SelectionCommand(pcPaste);
+    objects = panel->DesignObjects();
+    ASSERT_EQ(objects.size(), 3);
+    EXPECT_EQ(QRect(objects[2]->Left(), objects[2]->Top(), objects[2]->Width(),
+                    objects[2]->Height()),
+              QRect(25, 35, 30, 30));
+}
+
 TEST_F(ObjectStreamTest, APanelDeletesOnlyTheClipboardFileItMade) {
     // Another panel on the same folder (a second window, a command-line tool) made no clipboard
     // file: going, it leaves this panel's in place, and the scratch file nobody made too.
