@@ -1,8 +1,10 @@
 // prindle-print: prints a card file's sheet through the program's own print run, to a PDF file
-// on the PDF printer or, recorded and played through the preview, to a PNG picture of page 1.
+// on the PDF printer or, recorded and played through the preview, to a PNG picture of page 1;
+// or plays a recorded report stream the same two ways.
 #include "objects/Gbcpanel.h"
 #include "printing/Printlbl.h"
 #include "report/RepDevice.h"
+#include "report/RepPlayer.h"
 #include "report/RepPreview.h"
 #include "report/RepPrinter.h"
 #include "supershape/Gsshape.h"
@@ -12,6 +14,7 @@
 #include "toolkit/ProgramFolder.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +29,8 @@ int Usage(const QString& problem = QString()) {
     std::fputs("usage: prindle-print CARD.PRD [-o OUT.pdf|OUT.png] [--sheets N]\n"
                "                     [--positions 1,2,...] [--outline]\n"
                "                     [--nudges TOP,LEFT,VSPACE,HSPACE] [--zoom PCT]\n"
-               "                     [--record FILE]\n",
+               "                     [--record FILE]\n"
+               "       prindle-print --play STREAM [-o OUT.pdf|OUT.png] [--zoom PCT]\n",
                stderr);
     return 2;
 }
@@ -64,6 +68,7 @@ public:
 
 struct TOptions {
     QString card;
+    QString play; // a recorded report stream to play instead of a card to print
     QString output;
     int sheets = 1;
     TCardPositions positions{};
@@ -82,6 +87,7 @@ bool ParseInt(const QString& text, int& value) {
 // Reads the command line; an error text when it is not usable.
 QString ParseArguments(const QStringList& args, TOptions& o) {
     o.positions.fill(true);
+    bool cardOnly = false; // an option that only printing a card takes
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&](QString& out) {
@@ -95,10 +101,14 @@ QString ParseArguments(const QStringList& args, TOptions& o) {
             const QString suffix = QFileInfo(o.output).suffix().toLower();
             if (suffix != QLatin1String("pdf") && suffix != QLatin1String("png"))
                 return QStringLiteral("the output must be a .pdf or a .png file");
+        } else if (a == QLatin1String("--play")) {
+            if (!value(o.play)) return QStringLiteral("--play needs a report stream");
         } else if (a == QLatin1String("--sheets")) {
+            cardOnly = true;
             if (!value(v) || !ParseInt(v, o.sheets) || o.sheets < 1 || o.sheets > 99)
                 return QStringLiteral("--sheets needs a number from 1 to 99");
         } else if (a == QLatin1String("--positions")) {
+            cardOnly = true;
             if (!value(v)) return QStringLiteral("--positions needs a list such as 1,2,9");
             o.positions.fill(false);
             for (const QString& part : v.split(QLatin1Char(','))) {
@@ -108,8 +118,10 @@ QString ParseArguments(const QStringList& args, TOptions& o) {
                 o.positions[n - 1] = true;
             }
         } else if (a == QLatin1String("--outline")) {
+            cardOnly = true;
             o.outline = true;
         } else if (a == QLatin1String("--nudges")) {
+            cardOnly = true;
             const QStringList parts = value(v) ? v.split(QLatin1Char(',')) : QStringList();
             std::array<int, 4> n{};
             if (parts.size() != 4) return QStringLiteral("--nudges needs four numbers");
@@ -122,6 +134,7 @@ QString ParseArguments(const QStringList& args, TOptions& o) {
             if (!ok || o.zoom < 10.0 || o.zoom > 200.0)
                 return QStringLiteral("--zoom needs a percentage from 10 to 200");
         } else if (a == QLatin1String("--record")) {
+            cardOnly = true;
             if (!value(o.record)) return QStringLiteral("--record needs a file name");
         } else if (a.startsWith(QLatin1Char('-')) || !o.card.isEmpty()) {
             return QStringLiteral("unknown argument %1").arg(a);
@@ -129,11 +142,16 @@ QString ParseArguments(const QStringList& args, TOptions& o) {
             o.card = a;
         }
     }
-    if (o.card.isEmpty()) return QStringLiteral("no card file given");
+    if (!o.play.isEmpty()) {
+        if (!o.card.isEmpty()) return QStringLiteral("a card or a stream, not both");
+        if (cardOnly) return QStringLiteral("a stream plays as it was recorded: no card options");
+    } else if (o.card.isEmpty()) {
+        return QStringLiteral("no card file given");
+    }
     if (o.output.isEmpty()) {
-        const QFileInfo card(o.card);
+        const QFileInfo input(o.play.isEmpty() ? o.card : o.play);
         o.output =
-            card.path() + QLatin1Char('/') + card.completeBaseName() + QStringLiteral(".pdf");
+            input.path() + QLatin1Char('/') + input.completeBaseName() + QStringLiteral(".pdf");
     }
     return {};
 }
@@ -176,6 +194,40 @@ void SavePreviewPicture(QIODevice& stream, double zoom, const QString& fileName)
     form.FormClose();
     if (!page.save(fileName, "PNG"))
         throw Exception(QStringLiteral("Cannot create file \"%1\".").arg(fileName));
+}
+
+// A recorded report stream: every page it holds printed to a PDF file, or its first page
+// played through the preview into a picture.
+int Play(const TOptions& o) {
+    QFile file(o.play);
+    if (!QFileInfo(o.play).isFile() || !file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot open file %1").arg(o.play));
+    QBuffer stream;
+    stream.setData(file.readAll());
+    file.close();
+    stream.open(QIODevice::ReadOnly);
+
+    if (QFileInfo(o.output).suffix().toLower() == QLatin1String("png")) {
+        SavePreviewPicture(stream, o.zoom, o.output);
+        std::printf("%s: page 1 at %g%%\n", qPrintable(o.output), o.zoom);
+        return 0;
+    }
+    TOutputDevice& device = OutputDevice();
+    device.SetPrinterSources(false, true);
+    device.SetPrinterIndex(0);
+    device.SetOutputFileName(QFileInfo(o.output).absoluteFilePath());
+    struct Unset {
+        ~Unset() { OutputDevice().SetOutputFileName(QString()); }
+    } unset;
+    TStreamPrinter printer;
+    printer.SetStreamMode(smUser);
+    printer.SetStream(&stream);
+    printer.Execute();
+    if (printer.Aborted()) return 1; // already told (the PDF file could not be written)
+    const int pages = printer.CurrentPage() - printer.FirstPage() + 1;
+    if (pages < 1) throw Exception(QStringLiteral("The stream holds no page to print."));
+    std::printf("%s: %d %s\n", qPrintable(o.output), pages, pages == 1 ? "page" : "pages");
+    return 0;
 }
 
 int Print(const TOptions& o) {
@@ -265,7 +317,7 @@ int main(int argc, char** argv) {
     AddApplicationFonts();
     int code = 1;
     try {
-        code = Print(options);
+        code = options.play.isEmpty() ? Print(options) : Play(options);
     } catch (const std::exception& e) {
         std::fflush(stdout);
         Say(ExceptionMessage(e));

@@ -76,10 +76,36 @@ check_error "Cannot write the file \"$work/no/such.pdf\"." "$tool" "$card" -o "$
 check_error "Cannot create file \"$work/no/such.rps\"." \
   "$tool" "$card" -o "$work/r.png" --record "$work/no/such.rps"
 
+# A recorded stream plays back: every page it holds to a PDF, page 1 through the preview to
+# the same picture the card gave.
+out=$("$tool" --play "$work/sheet.rps" -o "$work/played.pdf") || fail "--play pdf exited $?"
+[ "$out" = "$work/played.pdf: 2 pages" ] || fail "--play said: $out"
+[ "$(pages "$work/played.pdf")" = 2 ] || fail "the played stream is not two pages"
+pdftotext "$work/played.pdf" - | grep -q "Design one card, print a whole sheet" ||
+  fail "the played PDF lacks the card's text"
+"$tool" --play "$work/sheet.rps" -o "$work/played.png" >/dev/null || fail "--play png exited $?"
+cmp -s "$work/played.png" "$work/100.png" || fail "the played picture differs from the card's"
+cp "$work/sheet.rps" "$work/beside.rps"
+"$tool" --play "$work/beside.rps" >/dev/null && [ -s "$work/beside.pdf" ] ||
+  fail "no PDF beside the stream"
+# A damaged stream, or one whose page is larger than any paper: the message, exit 1, no file.
+head -c 100 "$work/sheet.rps" >"$work/cut.rps"
+cp "$work/sheet.rps" "$work/huge.rps"
+printf '\000\000\110\103' | dd of="$work/huge.rps" bs=1 seek=7 conv=notrunc 2>/dev/null # 200 in
+for stream in cut huge; do
+  for ext in pdf png; do
+    check_error "Unexpected code found in report file." \
+      "$tool" --play "$work/$stream.rps" -o "$work/$stream-played.$ext"
+    [ -e "$work/$stream-played.$ext" ] && fail "$stream.rps left $stream-played.$ext"
+  done
+done
+check_error "Cannot open file $work/missing.rps" "$tool" --play "$work/missing.rps" -o "$work/m.pdf"
+
 # Usage errors exit 2.
 for args in "" "-o x.pdf" "$card -o x.txt" "$card --sheets 0" "$card --sheets x" \
   "$card --positions 0,3" "$card --positions 11" "$card --nudges 1,2,3" "$card --zoom 5" \
-  "$card --record" "$card --bogus" "$card $card"; do
+  "$card --record" "$card --bogus" "$card $card" "--play" "--play x.rps $card" \
+  "--play x.rps --sheets 2" "--play x.rps --outline" "--play x.rps -o x.txt"; do
   # shellcheck disable=SC2086
   "$tool" $args >/dev/null 2>&1
   rc=$?
