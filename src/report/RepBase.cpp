@@ -311,15 +311,28 @@ double TBaseReport::PageHeight() const {
 
 // ---- Conversion ----
 
+namespace {
+
+// Device pixels far beyond any page: what a position or length in inches becomes is kept
+// within this, so that a card placed absurdly far off the sheet (nudges from a hand-edited
+// PRD.INI) still makes integers that the drawing code can add to and subtract from.
+constexpr long double MaxDevicePixels = 1 << 28;
+
+int DeviceRound(long double pixels) {
+    return num::Round(std::clamp(pixels, -MaxDevicePixels, MaxDevicePixels));
+}
+
+} // namespace
+
 int TBaseReport::XUnitsToDevice(double x) const {
     const long double inches = static_cast<long double>(x) / unitsFactor_ + originX_;
-    return num::Round((inches * scaleX_ * zoom_ / 10000.0L - unprintableLeft_) * resolutionX_) +
+    return DeviceRound((inches * scaleX_ * zoom_ / 10000.0L - unprintableLeft_) * resolutionX_) +
            deviceOffsetX_;
 }
 
 int TBaseReport::YUnitsToDevice(double y) const {
     const long double inches = static_cast<long double>(y) / unitsFactor_ + originY_;
-    return num::Round((inches * scaleY_ * zoom_ / 10000.0L - unprintableTop_) * resolutionY_) +
+    return DeviceRound((inches * scaleY_ * zoom_ / 10000.0L - unprintableTop_) * resolutionY_) +
            deviceOffsetY_;
 }
 
@@ -338,13 +351,13 @@ double TBaseReport::YDeviceToUnits(int d) const {
 }
 
 int TBaseReport::XLengthToDevice(double length) const {
-    return num::Round(static_cast<long double>(length) / unitsFactor_ * scaleX_ * zoom_ / 10000.0L *
-                      resolutionX_);
+    return DeviceRound(static_cast<long double>(length) / unitsFactor_ * scaleX_ * zoom_ /
+                       10000.0L * resolutionX_);
 }
 
 int TBaseReport::YLengthToDevice(double length) const {
-    return num::Round(static_cast<long double>(length) / unitsFactor_ * scaleY_ * zoom_ / 10000.0L *
-                      resolutionY_);
+    return DeviceRound(static_cast<long double>(length) / unitsFactor_ * scaleY_ * zoom_ /
+                       10000.0L * resolutionY_);
 }
 
 TRect TBaseReport::CreateRect(double x1, double y1, double x2, double y2) const {

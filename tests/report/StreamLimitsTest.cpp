@@ -113,3 +113,23 @@ TEST_F(StreamPrinting, PrintsThePagesTheStreamHoldsWhereTheUserSays) {
     EXPECT_EQ(PdfPageCount(PdfPath()), 1);
     EXPECT_FALSE(QFile::exists(elsewhere));
 }
+
+TEST(DeviceConversion, PositionsFarOffThePageStayFarOffInPixelsThatCanBeAddedTo) {
+    // A card on a sheet nudged 2^31 thirty-seconds of an inch away: 67 million inches.
+    TImageReport report(600, 600);
+    report.Start();
+    const double far = 2147483648.0 / 32;
+    for (double inches : {far, -far}) {
+        const int x = report.XUnitsToDevice(inches);
+        const int y = report.YUnitsToDevice(inches);
+        const int length = report.XLengthToDevice(inches);
+        EXPECT_EQ(x > 0, inches > 0);
+        EXPECT_GE(std::abs(x), 1 << 27); // far beyond any page ...
+        EXPECT_LE(std::abs(x), 1 << 29); // ... with room for sums of a few such values
+        EXPECT_EQ(x, y);
+        EXPECT_EQ(x, length);
+    }
+    // On the page nothing changes.
+    EXPECT_EQ(report.XUnitsToDevice(2.5), 1500);
+    report.Finish();
+}
