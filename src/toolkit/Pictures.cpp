@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QtEndian>
+#include <cstdlib>
 #include "toolkit/Exceptions.h"
 
 TBitmap::TBitmap() = default;
@@ -69,6 +70,24 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& r) const {
                       SRCCOPY);
 }
 
+namespace {
+
+// The most pixels a bitmap may have: 256 MB once its pixels are 32-bit, several times what a
+// card can print at 600 pixels per inch. A compressed bitmap of a few bytes can claim any size;
+// this is checked before any pixel memory is taken.
+constexpr qint64 MaxBitmapPixels = qint64(1) << 26;
+
+// The width and height the BMP's header claims; 0 x 0 when there is no header to read.
+QSize ClaimedSize(const QByteArray& bytes) {
+    if (bytes.size() < 26) return {};
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    if (qFromLittleEndian<quint32>(p + 14) == 12) // OS/2 core header: 16-bit sizes
+        return {qFromLittleEndian<qint16>(p + 18), qFromLittleEndian<qint16>(p + 20)};
+    return {qFromLittleEndian<qint32>(p + 18), qFromLittleEndian<qint32>(p + 22)};
+}
+
+} // namespace
+
 void TBitmap::LoadFromBytes(const QByteArray& bytes) {
     ReleaseCanvas();
     if (bytes.isEmpty()) {
@@ -76,8 +95,12 @@ void TBitmap::LoadFromBytes(const QByteArray& bytes) {
         sourceBytes_.clear();
         return;
     }
+    const QSize claimed = ClaimedSize(bytes);
+    // Heights are negative for top-down bitmaps; widths should not be, but are counted alike.
+    const qint64 pixels = std::abs(qint64(claimed.width())) * std::abs(qint64(claimed.height()));
     QImage img;
-    if (bytes.size() < 14 || !bytes.startsWith("BM") || !img.loadFromData(bytes, "BMP"))
+    if (bytes.size() < 14 || !bytes.startsWith("BM") || pixels > MaxBitmapPixels ||
+        !img.loadFromData(bytes, "BMP"))
         throw Exception(QStringLiteral("Bitmap image is not valid"));
     image_ = img.convertToFormat(QImage::Format_RGB32);
     sourceBytes_ = bytes;
