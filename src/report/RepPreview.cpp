@@ -49,6 +49,7 @@ void TStreamPreview::SetShadowDepth(int v) {
 }
 
 void TStreamPreview::SetZoomFactor(double v) {
+    if (std::isnan(v)) return;
     if (v <= -1.9)
         zoomFactor_ = ZoomPageWidthFactor();
     else if (v < 0.0)
@@ -97,8 +98,13 @@ int TStreamPreview::RulerOffsetY() const {
 
 // ---- Zoom factors ----
 
+bool TStreamPreview::PageHasArea() const {
+    return ResolutionX() * StreamPageWidth() >= 1.0 && ResolutionY() * StreamPageHeight() >= 1.0;
+}
+
+// A page that has no width or height (a stream may say so) fits at no zoom: the zoom stays.
 double TStreamPreview::ZoomPageWidthFactor() const {
-    if (!scrollBox_) return zoomFactor_;
+    if (!scrollBox_ || !PageHasArea()) return zoomFactor_;
     const int shadow = EffectiveShadow();
     const double w = scrollBox_->width() - shadow - RulerOffsetX();
     const double page = ResolutionX() * StreamPageWidth();
@@ -118,7 +124,7 @@ double TStreamPreview::ZoomPageWidthFactor() const {
 }
 
 double TStreamPreview::ZoomPageFactor() const {
-    if (!scrollBox_) return zoomFactor_;
+    if (!scrollBox_ || !PageHasArea()) return zoomFactor_;
     const int shadow = EffectiveShadow();
     const double a = scrollBox_->width() - shadow - RulerOffsetX() - 4;
     const double b = scrollBox_->height() - shadow - RulerOffsetY() - 4;

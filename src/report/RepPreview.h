@@ -129,6 +129,8 @@ private:
     int RulerOffsetX() const;
     int RulerOffsetY() const;
     int EffectiveShadow() const { return monochrome_ ? 0 : shadowDepth_; }
+    // The page is at least a pixel wide and high at zoom 100.
+    bool PageHasArea() const;
     // A new bitmap of the size, keeping the pen, brush and font of the old canvas.
     void NewBitmap(int width, int height);
     void DrawFrame(int width, int height, int shadow, int ox, int oy);

@@ -133,3 +133,15 @@ TEST(DeviceConversion, PositionsFarOffThePageStayFarOffInPixelsThatCanBeAddedTo)
     EXPECT_EQ(report.XUnitsToDevice(2.5), 1500);
     report.Finish();
 }
+
+TEST_F(StreamLimits, APageWithoutWidthOrHeightKeepsItsZoomWhenAskedToFit) {
+    for (const QSizeF size : {QSizeF(0, 11), QSizeF(8.5, 0), QSizeF(0, 0)}) {
+        PreviewOnStream p(Pages(1, {}, float(size.width()), float(size.height())), 130);
+        p.preview.Start();
+        for (double fit : {-1.0, -2.0}) {
+            p.preview.SetZoomFactor(fit);
+            EXPECT_EQ(p.preview.ZoomFactor(), 130.0) << size.width() << "x" << size.height();
+        }
+        EXPECT_FALSE(p.preview.PageBitmap().isNull());
+    }
+}
