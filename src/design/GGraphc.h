@@ -68,6 +68,9 @@ public:
     // Stores data that published properties cannot express (pictures, lists of lines): an
     // object declares such entries here with TFiler's Define... calls (see ObjStream.h).
     virtual void DefineProperties(TFiler& filer) { Q_UNUSED(filer); }
+    // The published property these entries are written before, as the property that holds
+    // them is declared there (Picture between AutoSize and Stretch); null writes them last.
+    virtual const char* DefinedPropertiesBefore() const { return nullptr; }
 
 protected:
     void Paint() override;

@@ -33,6 +33,7 @@ public:
     void BoundsChanged() override;
     void PrintOnReport(TBaseReport& report, double X, double Y) override;
     void DefineProperties(TFiler& filer) override;
+    const char* DefinedPropertiesBefore() const override { return "Stretch"; }
 
     // "Load Image From Disk": the image browser, then the chosen file.
     void LoadImageFromDiskClick();
