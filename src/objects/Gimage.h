@@ -45,6 +45,9 @@ public:
     QAction* AutoSizeItem = nullptr;
 
     static constexpr const char* ErrorLoadingFile = "Error loading file!";
+    // Reads a picture file into `picture`; a file that cannot be read leaves it as it was and
+    // gets "Error loading file!".
+    static bool LoadPictureOrSay(TPicture& picture, const QString& file);
 
 protected:
     void Paint() override;
