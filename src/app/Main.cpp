@@ -981,13 +981,14 @@ void TMainScreen::Zoom(int direction) {
     IgnoreChanges = true;
     BusinessCardPanel->ClearSelection();
     const long double z = BusinessCardPanel->ZoomFactor;
-    if (direction > 0 && z <= 1.5L)
+    if (direction > 0 && CanZoom(+1))
         BusinessCardPanel->SetZoom(static_cast<float>(z + 0.1L));
-    else if (direction < 0 && z >= 1.1L)
+    else if (direction < 0 && CanZoom(-1))
         BusinessCardPanel->SetZoom(static_cast<float>(z - 0.1L));
     ZoomCaption->setText(
         QString::number(num::Round(static_cast<long double>(BusinessCardPanel->ZoomFactor) * 100)) +
         QLatin1Char('%'));
+    UpdateZoomArrows();
     ProcessMessages();
     IgnoreChanges = false;
 }
@@ -1210,6 +1211,7 @@ void TMainScreen::BuildDesktopKeys() {
 
     auto* selectAll = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), this);
     connect(selectAll, &QShortcut::activated, this, [this] { BusinessCardPanel->SelectAll(); });
+    UpdateZoomArrows();
 }
 
 bool TMainScreen::ZoomKeyPressed(const QKeyEvent& e) {
@@ -1232,6 +1234,17 @@ bool TMainScreen::ZoomKeyPressed(const QKeyEvent& e) {
     default:
         return false;
     }
+}
+
+bool TMainScreen::CanZoom(int direction) const {
+    const long double z = BusinessCardPanel->ZoomFactor;
+    return direction > 0 ? z <= 1.5L : z >= 1.1L;
+}
+
+void TMainScreen::UpdateZoomArrows() {
+    // An arrow that cannot zoom any further is disabled.
+    ZoomSpinner->UpButton()->setEnabled(CanZoom(+1));
+    ZoomSpinner->DownButton()->setEnabled(CanZoom(-1));
 }
 
 void TMainScreen::ZoomToActualSize() {

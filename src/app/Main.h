@@ -247,6 +247,9 @@ private:
     void OpenWhenFree(const QString& path, int delayMs);
     bool ZoomKeyPressed(const QKeyEvent& e);
     bool WheelZoom(QObject* watched, QWheelEvent& e);
+    // Whether one more zoom step in (+1) or out (-1) is possible; the zoom arrows follow it.
+    bool CanZoom(int direction) const;
+    void UpdateZoomArrows();
 
     QWidget* cardAreaContent_ = nullptr;
     QShortcut* enterKey_ = nullptr;

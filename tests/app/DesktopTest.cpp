@@ -9,6 +9,7 @@
 #include "objects/Gpmlabel.h"
 #include "toolkit/HelpWindow.h"
 #include "toolkit/Menus.h"
+#include "toolkit/SpinButton.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -126,10 +127,14 @@ TEST_F(DesktopTest, ZoomKeysAndTheControlWheelStepThroughTheSameLevels) {
     for (int i = 0; i < 6; ++i)
         Key(Qt::Key_Plus, Qt::ControlModifier);
     EXPECT_EQ(caption(), "150%") << "beyond the six levels";
+    EXPECT_FALSE(main->ZoomSpinner->UpButton()->isEnabled()) << "an arrow that cannot zoom";
+    EXPECT_TRUE(main->ZoomSpinner->DownButton()->isEnabled());
     Key(Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(caption(), "100%");
     EXPECT_EQ(Panel()->ZoomFactor, 1.0f);
     EXPECT_EQ(Panel()->Width(), 336);
+    EXPECT_TRUE(main->ZoomSpinner->UpButton()->isEnabled());
+    EXPECT_FALSE(main->ZoomSpinner->DownButton()->isEnabled());
     // The keypad's plus with Ctrl is one step, as without.
     Key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
     EXPECT_EQ(caption(), "110%");
