@@ -58,6 +58,8 @@ public:
     TGBasePanel* Panel() const;
     // Pops the object's menu up at a screen point.
     void PopupObjectMenu(const QPoint& screenPos);
+    // A double-click on the object: its menu, at the mouse; objects with text open their editor.
+    virtual void DoubleClickCommand(const QPoint& screenPos) { PopupObjectMenu(screenPos); }
 
     // How objects are copied; set by the object stream so the base needs no stream code.
     using TCloneFunction = TGGraphicControl* (*)(TGGraphicControl& source);

@@ -354,9 +354,9 @@ void TGBasePanel::ObjectDblClick(QObject* Sender) {
         if (SelectionHandle->SelectedCount() > 1) return;
         const QPoint local = mapFromGlobal(screen);
         if (TGGraphicControl* o = SelectionHandle->SelectedObjectAt({local.x(), local.y()}))
-            o->PopupObjectMenu(screen);
+            o->DoubleClickCommand(screen);
     } else if (auto* object = qobject_cast<TGGraphicControl*>(Sender)) {
-        object->PopupObjectMenu(screen);
+        object->DoubleClickCommand(screen);
     }
     SelectionHandle->DoubleClicked = true;
 }
@@ -627,8 +627,10 @@ void TGBasePanel::UpdatePanelMenu() {
         menuActions_.value(QLatin1String(c))->setEnabled(selected);
     menuActions_.value(QStringLiteral("Paste"))
         ->setEnabled(QFile::exists(ClipboardFile) && clipboardIo.Paste != nullptr);
-    menuActions_.value(QStringLiteral("Lock All"))->setEnabled(anyObject);
-    menuActions_.value(QStringLiteral("Unlock All"))->setEnabled(anyObject);
+    // The commands on every object have nothing to do on an empty card.
+    for (const char* c : {"Lock All", "Unlock All", "Mark All Selectable", "Mark All Unselectable",
+                          "Select All"})
+        menuActions_.value(QLatin1String(c))->setEnabled(anyObject);
 }
 
 void TGBasePanel::SelectionCommand(int command) {
