@@ -98,7 +98,9 @@ TEST_F(PanelTest, UniqueNameSkipsTakenNamesAndGivesUpAfterAThousand) {
     for (int n = 1; n <= 1000; ++n) {
         auto* c = new TComponent(form.get());
         c->SetName(QStringLiteral("special%1").arg(n)); // names compare without case
-        if (n == 3) EXPECT_EQ(panel->UniqueName("Special"), "Special4");
+        if (n == 3) {
+            EXPECT_EQ(panel->UniqueName("Special"), "Special4");
+        }
     }
     EXPECT_EQ(panel->UniqueName("Special"), "");
 }
