@@ -89,6 +89,8 @@ public:
     QAction* PrintOutlineTestPage1;
     QAction* Exit1;
     QMenu* Edit1;
+    QAction* mnuUndo;
+    QAction* mnuRedo;
     QAction* mnuDefaultFont;
     QAction* PersonalInformation1;
     QAction* mnuSetorChangeBackgroundArt;
@@ -202,6 +204,8 @@ public:
     void Contents1Click();
     void About1Click();
     void WhatsthisClick();
+    void mnuUndoClick();
+    void mnuRedoClick();
     // Keys, seen before the focused control.
     void FormKeyDown(int& Key, TShiftState Shift);
     void FormKeyUp(int& Key, TShiftState Shift);
@@ -223,6 +227,10 @@ private:
     void CreatePopupHelp();
     void UpdateDefaultAndCancelKeys();
     void FitCardAreaToPanel();
+    // Undo and Redo: the Edit menu's entries and the card's history behind them.
+    void BuildUndoMenu();
+    void HistoryChanged();
+    void StartFreshHistory();
 
     QWidget* cardAreaContent_ = nullptr;
     QShortcut* enterKey_ = nullptr;

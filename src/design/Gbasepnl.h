@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QRegion>
 #include <functional>
+#include <memory>
 
 class TBaseReport;
+class TCardHistory;
 class TGGraphicControl;
 class TGHandle;
 class TGBasePanel;
@@ -153,6 +155,9 @@ public:
     // Cut, copy and paste need the object stream, which registers itself here.
     static void SetClipboardIo(TPanelClipboardIo io);
 
+    // The undo and redo steps of the card on this panel.
+    TCardHistory& History() { return *history_; }
+
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -171,6 +176,8 @@ private:
     TCanvas& OverlayCanvas();
     // Writes objects to the clipboard file and remembers that this panel made it.
     void SaveToClipboard(const QList<TGGraphicControl*>& objects);
+    // A command chosen from the panel's menu or an object's: one step of the history.
+    void MenuCommandChosen(QAction* action);
 
     bool pointing_ = true;
     bool drawOutline_ = false;
@@ -186,4 +193,5 @@ private:
     QRegion pendingWipe_; // invalidated parts whose XOR drawing the next repaint wipes
     QHash<QString, QAction*> menuActions_;
     bool madeClipboardFile_ = false;
+    std::unique_ptr<TCardHistory> history_;
 };
