@@ -57,15 +57,6 @@ bool TCardState::SameContent(const TCardState& other) const {
     return Background == other.Background && Objects == other.Objects;
 }
 
-QByteArray TCardState::Stream() const {
-    QByteArray bytes;
-    bytes.append(char(vaList));
-    for (const Object& o : Objects)
-        bytes.append(o.Record);
-    bytes.append(char(vaNull));
-    return bytes;
-}
-
 // ---- TCardHistory -----------------------------------------------------------------------------
 
 TCardHistory::TCardHistory(TGBasePanel& panel) : panel_(panel) {
@@ -90,7 +81,7 @@ TCardHistory::TStatePtr TCardHistory::Capture() {
     // what it changed.
     const QList<TCardState::Object>& previous = current_->Objects;
     QSet<QByteArray> previousRecords; // filled once a record is not where it was
-    panel_.SaveObjects([&](const QList<TGGraphicControl*>& list) {
+    panel_.ReadObjectsAtZoomOne([&](const QList<TGGraphicControl*>& list) {
         objects = list;
         for (qsizetype i = 0; i < list.size(); ++i) {
             TGGraphicControl* o = list[i];

@@ -32,8 +32,6 @@ struct TCardState {
     bool SameCard(const TCardState& other) const;
     // The same card, flags and all: what makes a step.
     bool SameContent(const TCardState& other) const;
-    // The card's stream, as a card file holds it.
-    QByteArray Stream() const;
 };
 
 // Every change the user makes to the panel's card becomes a step that can be undone and redone.
@@ -77,8 +75,6 @@ public:
     void BeginCommand(const QString& name);
     // The panel reports a change (outside a step it is recorded once the event is done).
     void ChangeReported();
-    // Records at once what is pending.
-    void Flush();
 
     bool CanUndo() const { return position_ > 0; }
     bool CanRedo() const { return position_ < steps_.size(); }
@@ -122,6 +118,8 @@ private:
     // Looks again once the event being handled is done (Check).
     void ScheduleCheck();
     void Check();
+    // Records at once what is pending.
+    void Flush();
     void Changed();
 
     TGBasePanel& panel_;

@@ -570,6 +570,26 @@ void TGBasePanel::SaveObjects(const std::function<void(const QList<TGGraphicCont
     write(objects);
 }
 
+void TGBasePanel::ReadObjectsAtZoomOne(
+    const std::function<void(const QList<TGGraphicControl*>&)>& read) {
+    const QList<TGGraphicControl*> objects = DesignObjects();
+    for (TGGraphicControl* o : objects)
+        o->PrepareSave();
+    struct RestoreZoom {
+        const QList<TGGraphicControl*>& objects;
+        float zoom;
+        ~RestoreZoom() {
+            if (zoom != 1.0f)
+                for (TGGraphicControl* o : objects)
+                    o->ZoomTo(zoom);
+        }
+    } restore{objects, ZoomFactor};
+    if (ZoomFactor != 1.0f)
+        for (TGGraphicControl* o : objects)
+            o->ZoomTo(1.0f);
+    read(objects);
+}
+
 void TGBasePanel::LoadObjects(const std::function<void()>& read) {
     read();
     HookAllObjects();

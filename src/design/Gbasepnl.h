@@ -91,6 +91,9 @@ public:
     // Saves and loads go through the object stream; these run the panel's own steps around
     // it: zoom 1 and PrepareSave before writing, the objects' events and zoom after reading.
     void SaveObjects(const std::function<void(const QList<TGGraphicControl*>&)>& write);
+    // The objects as SaveObjects hands them over, but only they go to zoom one and back, and no
+    // pending messages run meanwhile: nothing shows the panel at zoom one (undo snapshots).
+    void ReadObjectsAtZoomOne(const std::function<void(const QList<TGGraphicControl*>&)>& read);
     void LoadObjects(const std::function<void()>& read);
     // Card files: every object written at zoom 1 (the panel keeps its zoom), or read onto the
     // panel next to the objects it has, at the panel's zoom. A missing file reads nothing.

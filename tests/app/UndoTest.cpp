@@ -3,18 +3,17 @@
 #include "MainScreenFixture.h"
 #include "app/Loadbg.h"
 #include "design/CardHistory.h"
+#include "design/GGraphc.h"
 #include "design/GHandle.h"
 #include "objects/Gf3d.h"
 #include "objects/Ggbctext.h"
 #include "objects/Ggetsym.h"
-#include "objects/Gimage.h"
 #include "objects/Gimageb.h"
 #include "objects/Gmlted.h"
 #include "supershape/Gssprop.h"
 #include "toolkit/Clock.h"
 #include "toolkit/Menus.h"
 
-#include <QDir>
 #include <QToolButton>
 #include <QWindow>
 
@@ -37,6 +36,23 @@ std::ostream& operator<<(std::ostream& out, const TCardLook& look) {
                << look.Selection.join(' ').toStdString() << ", background \""
                << look.Background.toStdString() << '"';
 }
+
+// Counts the times a panel changes its size.
+class TPanelResizes : public QObject {
+public:
+    explicit TPanelResizes(QWidget* panel) : panel_(panel) { panel_->installEventFilter(this); }
+    ~TPanelResizes() override { panel_->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) ++count;
+        return false;
+    }
+
+private:
+    QWidget* panel_;
+};
 
 } // namespace
 
@@ -468,11 +484,16 @@ TEST_F(UndoTest, UndoAtAZoomPutsObjectsBackWhereTheyWereOnScreen) {
     const QRect shown = rect->geometry();
     Click(rect);
     const TCardLook before = Look();
+    // The snapshots take the objects to zoom one and back: the card never shows that.
+    TPanelResizes resizes(Panel());
     Drag(shown.center().x(), shown.center().y(), shown.center().x() + 45, shown.center().y() + 30);
     ASSERT_TRUE(StepRecorded(0));
+    EXPECT_EQ(resizes.count, 0);
     const TCardLook after = Look();
     ASSERT_NE(after, before);
+    resizes.count = 0;
     Undo();
+    EXPECT_EQ(resizes.count, 0);
     EXPECT_EQ(Look(), before);
     EXPECT_EQ(Object("TBCShapes")->geometry(), shown);
     Redo();
