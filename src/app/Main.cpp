@@ -8,6 +8,7 @@
 #include "app/Persinfo.h"
 #include "app/Shared.h"
 #include "app/Splash.h"
+#include "design/CardHistory.h"
 #include "design/GHandle.h"
 #include "design/ObjFiler.h"
 #include "help/Odshelpp.h"
@@ -121,6 +122,7 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent), TComponentBase(
     BuildToolBar();
     BuildCardArea();
     BuildBottomBar();
+    BuildUndoMenu();
     PrinterReport1 = new TPrinterReport(this);
     PrinterReport1->SetName(QStringLiteral("PrinterReport1"));
     CreatePopupHelp();
@@ -500,6 +502,7 @@ void TMainScreen::FormActivate() {
     SetChangesMade(false);
     ProcessMessages();
     BusinessCardPanel->LabelChangedEvent = [this](QObject* sender) { PanelChanged(sender); };
+    StartFreshHistory();
     SetChangesMade(false);
     IgnoreChanges = false;
     Setbuttons();
@@ -685,6 +688,53 @@ void TMainScreen::SetChangesMade(bool value) {
     UpdateTitle();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Undo and redo
+
+void TMainScreen::BuildUndoMenu() {
+    mnuUndo = new QAction(QStringLiteral("&Undo"), Edit1);
+    mnuUndo->setObjectName(QStringLiteral("mnuUndo"));
+    mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuRedo = new QAction(QStringLiteral("&Redo"), Edit1);
+    mnuRedo->setObjectName(QStringLiteral("mnuRedo"));
+    mnuRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    QAction* first = Edit1->actions().value(0);
+    Edit1->insertAction(first, mnuUndo);
+    Edit1->insertAction(first, mnuRedo);
+    Edit1->insertSeparator(first)->setObjectName(QStringLiteral("N5"));
+    connect(mnuUndo, &QAction::triggered, this, &TMainScreen::mnuUndoClick);
+    connect(mnuRedo, &QAction::triggered, this, &TMainScreen::mnuRedoClick);
+
+    TCardHistory& history = BusinessCardPanel->History();
+    history.BackgroundFile = [this] { return BackgroundArtFile; };
+    history.SetBackgroundFile = [this](const QString& file) { BackgroundArtFile = file; };
+    history.OnChange = [this] { HistoryChanged(); };
+    HistoryChanged();
+}
+
+void TMainScreen::mnuUndoClick() {
+    BusinessCardPanel->History().Undo();
+}
+
+void TMainScreen::mnuRedoClick() {
+    BusinessCardPanel->History().Redo();
+}
+
+void TMainScreen::HistoryChanged() {
+    const TCardHistory& history = BusinessCardPanel->History();
+    mnuUndo->setEnabled(history.CanUndo());
+    mnuUndo->setText((QStringLiteral("&Undo ") + history.UndoName()).trimmed());
+    mnuRedo->setEnabled(history.CanRedo());
+    mnuRedo->setText((QStringLiteral("&Redo ") + history.RedoName()).trimmed());
+    // Back at the card in the file (or the one the history started from), nothing is to save.
+    if (!IgnoreChanges) SetChangesMade(!history.AtSavedState());
+}
+
+void TMainScreen::StartFreshHistory() {
+    BusinessCardPanel->History().Reset();
+}
+
 void TMainScreen::Setbuttons() {
     mnuSave->setEnabled(!CurrentFileName.isEmpty());
     UpdateTitle();
@@ -775,6 +825,7 @@ void TMainScreen::New1Click() {
     BusinessCardPanel->ClearColorPicture();
     BusinessCardPanel->Invalidate();
     CurrentFileName.clear();
+    StartFreshHistory();
     SetChangesMade(false);
     IgnoreChanges = false;
     Setbuttons();
@@ -845,6 +896,7 @@ void TMainScreen::OpenBCFile(const QString& path) {
     }
     SetChangesMade(false);
     ProcessMessages();
+    StartFreshHistory();
     IgnoreChanges = false;
     Setbuttons();
     BusinessCardPanel->Invalidate();
@@ -908,6 +960,7 @@ void TMainScreen::SaveBCFile(const QString& path) {
     } else if (QFile::exists(side)) {
         QFile::remove(side);
     }
+    BusinessCardPanel->History().MarkSaved();
 }
 
 void TMainScreen::SavebuttonClick() {
@@ -923,6 +976,7 @@ void TMainScreen::CancelbuttonClick() {
     BackgroundArtFile.clear();
     BusinessCardPanel->ClearColorPicture();
     if (!CurrentFileName.isEmpty()) OpenBCFile(CurrentFileName);
+    StartFreshHistory();
     SetChangesMade(false);
     BusinessCardPanel->Invalidate();
 }
@@ -1028,6 +1082,7 @@ void TMainScreen::mnuDefaultFontClick() {
 void TMainScreen::SetBackgroundArtButtonClick() { mnuSetorChangeBackgroundArtClick(); }
 
 void TMainScreen::mnuSetorChangeBackgroundArtClick() {
+    const TUndoStep step(BusinessCardPanel, QStringLiteral("Background Art"));
     TLoadBackGround dialog(this);
     const QString folder = ProgramSubfolder(QStringLiteral("BG"));
     dialog.FileListBox1->SetFileName(folder);

@@ -91,6 +91,8 @@ public:
     QAction* PrintOutlineTestPage1;
     QAction* Exit1;
     QMenu* Edit1;
+    QAction* mnuUndo;
+    QAction* mnuRedo;
     QAction* mnuDefaultFont;
     QAction* PersonalInformation1;
     QAction* mnuSetorChangeBackgroundArt;
@@ -204,6 +206,8 @@ public:
     void Contents1Click();
     void About1Click();
     void WhatsthisClick();
+    void mnuUndoClick();
+    void mnuRedoClick();
     // Keys, seen before the focused control.
     void FormKeyDown(int& Key, TShiftState Shift);
     void FormKeyUp(int& Key, TShiftState Shift);
@@ -250,6 +254,11 @@ private:
     // Whether one more zoom step in (+1) or out (-1) is possible; the zoom arrows follow it.
     bool CanZoom(int direction) const;
     void UpdateZoomArrows();
+
+    // Undo and Redo: the Edit menu's entries and the card's history behind them.
+    void BuildUndoMenu();
+    void HistoryChanged();
+    void StartFreshHistory();
 
     QWidget* cardAreaContent_ = nullptr;
     QShortcut* enterKey_ = nullptr;

@@ -1,6 +1,7 @@
 // The design object base: menu, selection marks, zoom, change notification.
 #include "design/GGraphc.h"
 
+#include "design/CardHistory.h"
 #include "design/GHandle.h"
 #include "design/Gbasepnl.h"
 #include "toolkit/Clock.h"
@@ -139,6 +140,8 @@ void TGGraphicControl::CenterHorizontally() {
 
 void TGGraphicControl::CloneObject() {
     if (!cloneFunction) return;
+    // One step, although the copy lets pending messages run before it moves into place.
+    const TUndoStep step(Panel(), QStringLiteral("Clone"));
     TGGraphicControl* copy = cloneFunction(*this);
     ProcessMessages();
     if (!copy) return;

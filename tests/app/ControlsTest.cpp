@@ -129,7 +129,8 @@ TEST_F(ControlsTest, MenusHoldTheirEntriesInOrderWithTheirShortcuts) {
                      "PrintOutlineTestPage1=Print O&utline Test Page", "-", "Exit1=E&xit [Ctrl+Q]"}));
     // The default font entry shows the font, never its placeholder caption.
     EXPECT_EQ(entries(main->Edit1),
-              QStringList({"mnuDefaultFont=Default Font: Arial, 10 pt ",
+              QStringList({"mnuUndo=&Undo [Ctrl+Z]", "mnuRedo=&Redo [Ctrl+Shift+Z]", "-",
+                           "mnuDefaultFont=Default Font: Arial, 10 pt ",
                            "PersonalInformation1=&Personal Information",
                            "mnuSetorChangeBackgroundArt=&Set or Change Background Art"}));
     EXPECT_EQ(entries(main->Help1), QStringList({"Contents1=&Contents", "About1=&About"}));
