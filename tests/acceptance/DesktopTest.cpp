@@ -126,7 +126,8 @@ TEST_F(DesktopAcceptanceTest, TheUsualKeysWork) {
     Settle();
     EXPECT_FALSE(EdgeAt(20));
     EXPECT_FALSE(EdgeAt(150));
-    EXPECT_TRUE(TitleIs(QStringLiteral("Prindle - *Untitled")));
+    // Back at the empty card, nothing is left to save.
+    EXPECT_TRUE(TitleIs(QStringLiteral("Prindle")));
 
     // Ctrl+S names a card without a file, then saves it in place.
     DrawRectangle(20, 20);
