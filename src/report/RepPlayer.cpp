@@ -274,8 +274,10 @@ void TStreamPrinter::GotoPage(int n) {
         }
         const int from = headerPage_;
         ReadPageHeaderAt(link);
-        // Links that do not lead onwards would go round for ever.
-        if (back ? headerPage_ >= from : headerPage_ <= from) Damaged();
+        // Links that do not lead onwards, or that jump past the page sought, would go round
+        // for ever.
+        if (back ? headerPage_ >= from || headerPage_ < n : headerPage_ <= from || headerPage_ > n)
+            Damaged();
     }
 }
 
