@@ -876,7 +876,8 @@ TComponentBase* TReader::ReadComponent() {
         }
         if (!inherited) control->show();
     }
-    if (!loaded_.contains(component)) loaded_.append(component);
+    // A new object cannot be on the list yet; only an inherited record comes back to one.
+    if (!inherited || !loaded_.contains(component)) loaded_.append(component);
     return component;
 }
 

@@ -39,13 +39,14 @@ public:
     // Runs after every change of the picture: the size for AutoSize, the opaque mark, a repaint.
     void PictureChanged();
 
-    QAction* LoadImageItem = nullptr;
-    QAction* StretchToFitItem = nullptr;
-    QAction* AutoSizeItem = nullptr;
+    TMenuPart<QAction> LoadImageItem{this};
+    TMenuPart<QAction> StretchToFitItem{this};
+    TMenuPart<QAction> AutoSizeItem{this};
 
     static constexpr const char* ErrorLoadingFile = "Error loading file!";
 
 protected:
+    void BuildMenu() override;
     void Paint() override;
 
 private:

@@ -236,14 +236,19 @@ void TGBaseLabel::EditFont() {
 
 void TGBaseLabel::Loaded() {
     TGGraphicControl::Loaded();
-    if (!ObjectMenu) return;
-    connect(ObjectMenu, &QMenu::aboutToShow, this, &TGBaseLabel::UpdateMenu);
-    ObjectMenu->addSeparator();
-    connect(ObjectMenu->addAction(QStringLiteral("Font")), &QAction::triggered, this,
+    transparentAtLoad_ = transparent_;
+}
+
+void TGBaseLabel::BuildMenu() {
+    TGGraphicControl::BuildMenu();
+    QMenu* menu = ObjectMenu.Built();
+    connect(menu, &QMenu::aboutToShow, this, &TGBaseLabel::UpdateMenu);
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Font")), &QAction::triggered, this,
             [this] { EditFont(); });
-    connect(ObjectMenu->addAction(QStringLiteral("3D Effects")), &QAction::triggered, this,
+    connect(menu->addAction(QStringLiteral("3D Effects")), &QAction::triggered, this,
             &TGBaseLabel::Effects3DClick);
-    QMenu* alignment = ObjectMenu->addMenu(QStringLiteral("Alignment"));
+    QMenu* alignment = menu->addMenu(QStringLiteral("Alignment"));
     auto addAlignment = [this, alignment](const QString& caption, TAlignment value) {
         QAction* a = alignment->addAction(caption);
         a->setCheckable(true);
@@ -253,13 +258,14 @@ void TGBaseLabel::Loaded() {
     LeftItem = addAlignment(QStringLiteral("Left"), taLeftJustify);
     CenterItem = addAlignment(QStringLiteral("Center"), taCenter);
     RightItem = addAlignment(QStringLiteral("Right"), taRightJustify);
-    ObjectMenu->addSeparator();
-    connect(ObjectMenu->addAction(QStringLiteral("Background Color")), &QAction::triggered, this,
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Background Color")), &QAction::triggered, this,
             &TGBaseLabel::BackgroundColorClick);
-    TransparentItem = ObjectMenu->addAction(QStringLiteral("Transparent"));
-    TransparentItem->setCheckable(true);
-    TransparentItem->setChecked(transparent_);
-    connect(TransparentItem, &QAction::triggered, this, &TGBaseLabel::TransparentClick);
+    QAction* transparent = menu->addAction(QStringLiteral("Transparent"));
+    transparent->setCheckable(true);
+    transparent->setChecked(transparentAtLoad_);
+    connect(transparent, &QAction::triggered, this, &TGBaseLabel::TransparentClick);
+    TransparentItem = transparent;
 }
 
 void TGBaseLabel::UpdateMenu() {

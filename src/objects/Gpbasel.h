@@ -73,10 +73,10 @@ public:
     TPoint MainOrigin, ShadowOrigin, HighlightOrigin;
 
     // Menu entries kept for their check marks.
-    QAction* LeftItem = nullptr;
-    QAction* CenterItem = nullptr;
-    QAction* RightItem = nullptr;
-    QAction* TransparentItem = nullptr;
+    TMenuPart<QAction> LeftItem{this};
+    TMenuPart<QAction> CenterItem{this};
+    TMenuPart<QAction> RightItem{this};
+    TMenuPart<QAction> TransparentItem{this};
 
     // Recomputes the layout when it is stale; may shrink or grow the box to fit the text.
     void CalcLayout();
@@ -97,6 +97,7 @@ public:
     void PrintOnReport(TBaseReport& report, double X, double Y) override;
 
 protected:
+    void BuildMenu() override;
     void Paint() override;
     void FontChangedNotification() override;
     // Runs fn with the canvas being painted, or with a measuring canvas outside painting.
@@ -125,4 +126,5 @@ private:
     QString caption_;
     bool transparent_ = true;
     TColor backColor_ = clWhite;
+    bool transparentAtLoad_ = true; // what the menu's Transparent entry shows when built
 };

@@ -14,7 +14,9 @@ public:
     // The "Text" command: edits the caption in the text dialog.
     virtual void EditText();
     void EditFont() override;
-    void Loaded() override;
 
-    QAction* TextItem = nullptr;
+    TMenuPart<QAction> TextItem{this};
+
+protected:
+    void BuildMenu() override;
 };

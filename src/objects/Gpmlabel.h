@@ -8,12 +8,16 @@ class TGMultiLineLabel : public TGMultiLineBaseLabel {
 public:
     explicit TGMultiLineLabel(TComponentBase* owner = nullptr) : TGMultiLineBaseLabel(owner) {}
 
-    QAction* WordWrapItem = nullptr;
+    TMenuPart<QAction> WordWrapItem{this};
 
     // The "Text" command: edits the lines in the multi-line text editor.
     void EditLines();
     void Loaded() override;
 
+protected:
+    void BuildMenu() override;
+
 private:
     void WordWrapClick();
+    bool wordWrapAtLoad_ = false; // what the menu's Word Wrap entry shows when built
 };
