@@ -3,6 +3,7 @@
 
 #include "objects/Gf3d.h"
 #include "report/RepBase.h"
+#include "toolkit/AppFonts.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Numbers.h"
 
@@ -318,8 +319,32 @@ void TGBaseLabel::CalcLayout() {
     WithCanvas([this](TCanvas& canvas) { CalcLayoutOn(canvas); });
 }
 
+TGBaseLabel::TLayoutInputs TGBaseLabel::LayoutInputs() {
+    TLayoutInputs in;
+    const TFont& f = Font();
+    in.Caption = caption_;
+    in.FontName = f.Name();
+    in.FontHeight = f.Height();
+    in.FontPixelsPerInch = f.PixelsPerInch();
+    in.FontEscapement = f.Escapement();
+    in.ScreenPixelsPerInch = ScreenPixelsPerInch();
+    in.FontsAdded = ApplicationFontsAdded();
+    in.FontStyle = f.Style();
+    in.FontPitch = f.Pitch();
+    in.Zoom = ZoomFactor;
+    in.Angle = angle_;
+    in.Alignment = alignment_;
+    in.Shadow = ShadowOffset;
+    in.Highlight = HighlightOffset;
+    in.Width = Width();
+    in.Height = Height();
+    return in;
+}
+
 void TGBaseLabel::CalcLayoutOn(TCanvas& canvas) {
     if (!LayoutDirty) return;
+    // A layout made while painting is the painting canvas's, not the measuring one's.
+    measuredLayout_.reset();
     SelectZoomedFont(canvas);
     if (angle_ != 0) SelectAngleFont(canvas, angle_);
     const TTextMetric tm = canvas.GetTextMetrics();
@@ -425,8 +450,15 @@ void TGBaseLabel::Paint() {
 }
 
 void TGBaseLabel::PrintOnReport(TBaseReport& report, double X, double Y) {
-    LayoutDirty = true;
-    CalcLayout();
+    // Laid out afresh on the measuring canvas, unless the last such layout was made from what
+    // the label is now: that one is what a new layout would come to (it has fitted the box
+    // already, so nothing in it would move).
+    if (Canvas() || !measuredLayout_ || *measuredLayout_ != LayoutInputs()) {
+        LayoutDirty = true;
+        CalcLayout();
+        if (!Canvas()) measuredLayout_ = LayoutInputs();
+    }
+    LayoutDirty = false;
     const double ppi = ScreenPixelsPerInch();
     auto inchX = [&](int p) { return X + (Left() + p) / ppi; };
     auto inchY = [&](int p) { return Y + (Top() + p) / ppi; };

@@ -5,6 +5,7 @@
 #include "toolkit/Alignment.h"
 
 #include <QAction>
+#include <optional>
 
 class TGBaseLabel : public TGGraphicControl {
     Q_OBJECT
@@ -127,4 +128,23 @@ private:
     bool transparent_ = true;
     TColor backColor_ = clWhite;
     bool transparentAtLoad_ = true; // what the menu's Transparent entry shows when built
+
+    // Everything the layout is computed from, as it stood after the last layout made outside
+    // painting (on the measuring canvas). Printing a sheet lays each label out for each of
+    // the ten cards; while nothing changed, the layout already made is the one it would make.
+    struct TLayoutInputs {
+        QString Caption, FontName;
+        int FontHeight = 0, FontPixelsPerInch = 0, FontEscapement = 0, ScreenPixelsPerInch = 0;
+        int FontsAdded = 0;
+        TFontStyles FontStyle;
+        TFontPitch FontPitch = fpDefault;
+        float Zoom = 1.0f;
+        int Angle = 0;
+        TAlignment Alignment = taLeftJustify;
+        TPoint Shadow, Highlight;
+        int Width = 0, Height = 0;
+        friend bool operator==(const TLayoutInputs&, const TLayoutInputs&) = default;
+    };
+    TLayoutInputs LayoutInputs();
+    std::optional<TLayoutInputs> measuredLayout_;
 };

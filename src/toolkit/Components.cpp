@@ -81,8 +81,19 @@ void TComponentBase::InsertComponent(TComponentBase* component) {
 }
 
 void TComponentBase::RemoveComponent(TComponentBase* component) {
-    // From the back: objects are mostly freed newest first (clearing a card, undoing).
-    const qsizetype i = components_.lastIndexOf(component);
+    // From both ends at once: components are mostly freed newest first (clearing a card) or
+    // oldest first (their parent freeing its children), and either is then found at once.
+    qsizetype i = -1;
+    for (qsizetype front = 0, back = components_.size() - 1; front <= back; ++front, --back) {
+        if (components_[front] == component) {
+            i = front;
+            break;
+        }
+        if (components_[back] == component) {
+            i = back;
+            break;
+        }
+    }
     if (i >= 0) {
         components_.removeAt(i);
         UnindexName(component);
@@ -102,6 +113,13 @@ TComponentBase* AsComponent(QObject* object) {
 
 TControl::TControl(TComponentBase* owner)
     : QWidget(nullptr), TComponentBase(owner), font_(std::make_unique<TFont>()) {
+    // Qt posts every new widget a request to polish it. A control is polished when it is
+    // shown (and one never shown has nothing to polish: it paints with its own font), so the
+    // request only waits in the queue; and while it waits, freeing the control searches the
+    // whole queue for it, so freeing a card of thousands of objects read without an event
+    // loop in between (a card checked before it opens, a command-line tool) took time that
+    // grew with the square of the objects.
+    QCoreApplication::removePostedEvents(this, QEvent::PolishRequest);
     font_->OnChange = [this](TGraphicsObject*) {
         if (!applyingParentFont_) parentFont_ = false;
         PropagateFont();
