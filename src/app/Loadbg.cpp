@@ -1,6 +1,7 @@
 // TLoadBackGround: the picture list, its preview, Ok (which wants a picture), Cancel and None.
 #include "app/Loadbg.h"
 
+#include "objects/Gimage.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/FormHelp.h"
 #include "toolkit/HelpWindow.h"
@@ -60,14 +61,10 @@ void TLoadBackGround::showEvent(QShowEvent* event) {
 void TLoadBackGround::FileListBox1Change() {
     const QString file = FileListBox1->FileName();
     if (file.isEmpty()) return;
-    try {
-        Image1->Picture().LoadFromFile(file);
-    } catch (const std::exception&) {
+    if (!TGImage::LoadPictureOrSay(Image1->Picture(), file)) {
         // The selection stays, so Ok can still be pressed.
         Image1->Picture().Clear();
         Image1->update();
-        Dialogs().ShowMessage(QStringLiteral("Error loading file!"), QStringLiteral("Error"),
-                              TMessageKind::Error);
         return;
     }
     Image1->update();

@@ -2,11 +2,13 @@
 #include "app/Main.h"
 
 #include "app/Glyphs.h"
+#include "app/HelpKey.h"
 #include "app/Loadbg.h"
 #include "app/MRUList.h"
 #include "app/Persinfo.h"
 #include "app/Shared.h"
 #include "app/Splash.h"
+#include "design/CardHistory.h"
 #include "design/GHandle.h"
 #include "design/ObjFiler.h"
 #include "help/Odshelpp.h"
@@ -29,6 +31,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -40,8 +43,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cstdio>
 
 int TopMarginNudge = 0;
 int LeftMarginNudge = 0;
@@ -115,9 +122,11 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent), TComponentBase(
     BuildToolBar();
     BuildCardArea();
     BuildBottomBar();
+    BuildUndoMenu();
     PrinterReport1 = new TPrinterReport(this);
     PrinterReport1->SetName(QStringLiteral("PrinterReport1"));
     CreatePopupHelp();
+    BuildDesktopKeys();
     column->addWidget(ToolBar);
     column->addWidget(ScrollBox1, 1);
     column->addWidget(BottomBar);
@@ -488,13 +497,12 @@ void TMainScreen::FormActivate() {
     ProcessMessages();
     Screen::SetCursor(crDefault);
 
-    // The most recent card comes back; a first entry whose file is gone is left alone.
-    if (MRUFileList->Count() > 0 && QFile::exists(MRUFileList->Items().first()))
-        OpenBCFile(MRUFileList->Items().first());
+    OpenStartupCard();
 
     SetChangesMade(false);
     ProcessMessages();
     BusinessCardPanel->LabelChangedEvent = [this](QObject* sender) { PanelChanged(sender); };
+    StartFreshHistory();
     SetChangesMade(false);
     IgnoreChanges = false;
     Setbuttons();
@@ -536,6 +544,7 @@ bool TMainScreen::eventFilter(QObject* watched, QEvent* e) {
         QWidget* focus = QApplication::focusWidget();
         if (w != (focus && focus->window() == this ? focus : this)) break;
         auto* ke = static_cast<QKeyEvent*>(e);
+        if (e->type() == QEvent::KeyPress && ZoomKeyPressed(*ke)) return true;
         int key = TControl::VirtualKey(ke);
         if (key == 0) break;
         const TShiftState shift = TControl::ShiftOf(ke->modifiers(), Qt::NoButton);
@@ -557,6 +566,9 @@ bool TMainScreen::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::Move:
     case QEvent::Resize:
         if (watched == BusinessCardPanel) FitCardAreaToPanel();
+        break;
+    case QEvent::Wheel:
+        if (WheelZoom(watched, *static_cast<QWheelEvent*>(e))) return true;
         break;
     default:
         break;
@@ -673,13 +685,59 @@ void TMainScreen::SetChangesMade(bool value) {
     mnuSave->setEnabled(!CurrentFileName.isEmpty());
     Savebutton->setVisible(value);
     UpdateDefaultAndCancelKeys();
+    UpdateTitle();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo and redo
+
+void TMainScreen::BuildUndoMenu() {
+    mnuUndo = new QAction(QStringLiteral("&Undo"), Edit1);
+    mnuUndo->setObjectName(QStringLiteral("mnuUndo"));
+    mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuRedo = new QAction(QStringLiteral("&Redo"), Edit1);
+    mnuRedo->setObjectName(QStringLiteral("mnuRedo"));
+    mnuRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    QAction* first = Edit1->actions().value(0);
+    Edit1->insertAction(first, mnuUndo);
+    Edit1->insertAction(first, mnuRedo);
+    Edit1->insertSeparator(first)->setObjectName(QStringLiteral("N5"));
+    connect(mnuUndo, &QAction::triggered, this, &TMainScreen::mnuUndoClick);
+    connect(mnuRedo, &QAction::triggered, this, &TMainScreen::mnuRedoClick);
+
+    TCardHistory& history = BusinessCardPanel->History();
+    history.BackgroundFile = [this] { return BackgroundArtFile; };
+    history.SetBackgroundFile = [this](const QString& file) { BackgroundArtFile = file; };
+    history.OnChange = [this] { HistoryChanged(); };
+    HistoryChanged();
+}
+
+void TMainScreen::mnuUndoClick() {
+    BusinessCardPanel->History().Undo();
+}
+
+void TMainScreen::mnuRedoClick() {
+    BusinessCardPanel->History().Redo();
+}
+
+void TMainScreen::HistoryChanged() {
+    const TCardHistory& history = BusinessCardPanel->History();
+    mnuUndo->setEnabled(history.CanUndo());
+    mnuUndo->setText((QStringLiteral("&Undo ") + history.UndoName()).trimmed());
+    mnuRedo->setEnabled(history.CanRedo());
+    mnuRedo->setText((QStringLiteral("&Redo ") + history.RedoName()).trimmed());
+    // Back at the card in the file (or the one the history started from), nothing is to save.
+    if (!IgnoreChanges) SetChangesMade(!history.AtSavedState());
+}
+
+void TMainScreen::StartFreshHistory() {
+    BusinessCardPanel->History().Reset();
 }
 
 void TMainScreen::Setbuttons() {
     mnuSave->setEnabled(!CurrentFileName.isEmpty());
-    setWindowTitle(CurrentFileName.isEmpty()
-                       ? QStringLiteral("Prindle")
-                       : QStringLiteral("Prindle - ") + QFileInfo(CurrentFileName).fileName());
+    UpdateTitle();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -767,6 +825,7 @@ void TMainScreen::New1Click() {
     BusinessCardPanel->ClearColorPicture();
     BusinessCardPanel->Invalidate();
     CurrentFileName.clear();
+    StartFreshHistory();
     SetChangesMade(false);
     IgnoreChanges = false;
     Setbuttons();
@@ -775,7 +834,7 @@ void TMainScreen::New1Click() {
 std::optional<QString> TMainScreen::RunOpenDialog(const QString& title) {
     TFileDialogOptions o;
     o.Title = title;
-    o.InitialDir = ProgramSubfolder(QStringLiteral("Saved"));
+    o.InitialDir = CardFolder();
     o.Filter = CardFilter;
     o.DefaultExt = QStringLiteral("PRD");
     o.FileMustExist = true;
@@ -837,6 +896,7 @@ void TMainScreen::OpenBCFile(const QString& path) {
     }
     SetChangesMade(false);
     ProcessMessages();
+    StartFreshHistory();
     IgnoreChanges = false;
     Setbuttons();
     BusinessCardPanel->Invalidate();
@@ -852,7 +912,7 @@ void TMainScreen::mnuSaveClick() {
 }
 
 QString TMainScreen::SuggestedCardName() {
-    const QString folder = ProgramSubfolder(QStringLiteral("Saved"));
+    const QString folder = CardFolder();
     if (!CurrentFileName.isEmpty()) return QFileInfo(CurrentFileName).fileName();
     const QStringList existing = QDir(folder).entryList(QDir::Files);
     auto exists = [&existing](const QString& name) {
@@ -870,7 +930,7 @@ QString TMainScreen::SuggestedCardName() {
 bool TMainScreen::mnuSaveAsClick() {
     BusinessCardPanel->DiscardStrayObjects();
     TFileDialogOptions o;
-    o.InitialDir = ProgramSubfolder(QStringLiteral("Saved"));
+    o.InitialDir = CardFolder();
     o.FileName = SuggestedCardName();
     o.Filter = QStringLiteral("PRD File|*.PRD");
     o.DefaultExt = QStringLiteral("PRD");
@@ -900,6 +960,7 @@ void TMainScreen::SaveBCFile(const QString& path) {
     } else if (QFile::exists(side)) {
         QFile::remove(side);
     }
+    BusinessCardPanel->History().MarkSaved();
 }
 
 void TMainScreen::SavebuttonClick() {
@@ -915,6 +976,7 @@ void TMainScreen::CancelbuttonClick() {
     BackgroundArtFile.clear();
     BusinessCardPanel->ClearColorPicture();
     if (!CurrentFileName.isEmpty()) OpenBCFile(CurrentFileName);
+    StartFreshHistory();
     SetChangesMade(false);
     BusinessCardPanel->Invalidate();
 }
@@ -973,13 +1035,14 @@ void TMainScreen::Zoom(int direction) {
     IgnoreChanges = true;
     BusinessCardPanel->ClearSelection();
     const long double z = BusinessCardPanel->ZoomFactor;
-    if (direction > 0 && z <= 1.5L)
+    if (direction > 0 && CanZoom(+1))
         BusinessCardPanel->SetZoom(static_cast<float>(z + 0.1L));
-    else if (direction < 0 && z >= 1.1L)
+    else if (direction < 0 && CanZoom(-1))
         BusinessCardPanel->SetZoom(static_cast<float>(z - 0.1L));
     ZoomCaption->setText(
         QString::number(num::Round(static_cast<long double>(BusinessCardPanel->ZoomFactor) * 100)) +
         QLatin1Char('%'));
+    UpdateZoomArrows();
     ProcessMessages();
     IgnoreChanges = false;
 }
@@ -1019,6 +1082,7 @@ void TMainScreen::mnuDefaultFontClick() {
 void TMainScreen::SetBackgroundArtButtonClick() { mnuSetorChangeBackgroundArtClick(); }
 
 void TMainScreen::mnuSetorChangeBackgroundArtClick() {
+    const TUndoStep step(BusinessCardPanel, QStringLiteral("Background Art"));
     TLoadBackGround dialog(this);
     const QString folder = ProgramSubfolder(QStringLiteral("BG"));
     dialog.FileListBox1->SetFileName(folder);
@@ -1132,6 +1196,136 @@ void TMainScreen::DoPrint() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The desktop: cards handed over from outside, the title, the usual keys and zoom gestures
+
+void TMainScreen::OpenStartupCard() {
+    // A card named on the command line comes instead of the most recent one.
+    if (!StartupCard.isEmpty()) {
+        OpenHandedCard(StartupCard);
+        return;
+    }
+    // The most recent card comes back; a first entry whose file is gone is left alone.
+    if (MRUFileList->Count() > 0 && QFile::exists(MRUFileList->Items().first()))
+        OpenBCFile(MRUFileList->Items().first());
+}
+
+void TMainScreen::OpenHandedCard(const QString& path) {
+    if (!CheckSaveNeeded()) return;
+    if (!QFileInfo(path).isFile()) {
+        ShowInformation(path + QStringLiteral(" does not exist"));
+        return;
+    }
+    if (!HasCardExtension(path)) {
+        ShowInformation(QStringLiteral("Must be a PRD (Prindle) file"));
+        return;
+    }
+    OpenBCFile(path);
+}
+
+void TMainScreen::CardHandedOver(const QString& path) {
+    RestoreOrRaise();
+    OpenWhenFree(path, 0);
+}
+
+void TMainScreen::OpenWhenFree(const QString& path, int delayMs) {
+    // Never inside the hand-over itself, nor in the middle of a dialog, a menu, the start-up
+    // or a load: the card waits until they are over.
+    QTimer::singleShot(delayMs, this, [this, path] {
+        if (IgnoreChanges || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            OpenWhenFree(path, 250);
+        else
+            OpenHandedCard(path);
+    });
+}
+
+void TMainScreen::UpdateTitle() {
+    QString name = CurrentFileName.isEmpty() ? QString() : QFileInfo(CurrentFileName).fileName();
+    // Unsaved changes show the desktop way, as "*" before the card's name.
+    if (ChangesMade) name = QLatin1Char('*') + (name.isEmpty() ? QStringLiteral("Untitled") : name);
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Prindle") : QStringLiteral("Prindle - ") + name);
+}
+
+void TMainScreen::BuildDesktopKeys() {
+    const std::pair<QAction*, QKeySequence> commands[] = {
+        {New1, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {Open1, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {mnuSaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {mnuPrint, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {Exit1, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+    };
+    for (const auto& [action, keys] : commands)
+        action->setShortcut(keys);
+
+    // Ctrl+S is "Save" while the card has a file; before that, when "Save" is disabled, it
+    // names the card with Save As.
+    saveAsKey_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(saveAsKey_, &QShortcut::activated, this, &TMainScreen::mnuSaveAsClick);
+    saveAsKey_->setEnabled(!mnuSave->isEnabled());
+    connect(mnuSave, &QAction::enabledChanged, saveAsKey_,
+            [this](bool saveEnabled) { saveAsKey_->setEnabled(!saveEnabled); });
+
+    auto* selectAll = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), this);
+    connect(selectAll, &QShortcut::activated, this, [this] { BusinessCardPanel->SelectAll(); });
+    UpdateZoomArrows();
+}
+
+bool TMainScreen::ZoomKeyPressed(const QKeyEvent& e) {
+    if (!e.modifiers().testFlag(Qt::ControlModifier)) return false;
+    // The keypad's plus and minus zoom on their own when released (FormKeyUp), Ctrl or not.
+    const bool keypad = e.modifiers().testFlag(Qt::KeypadModifier);
+    switch (e.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: // the plus key, without Shift
+        if (keypad) return false;
+        Zoom(+1);
+        return true;
+    case Qt::Key_Minus:
+        if (keypad) return false;
+        Zoom(-1);
+        return true;
+    case Qt::Key_0:
+        ZoomToActualSize();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TMainScreen::CanZoom(int direction) const {
+    const long double z = BusinessCardPanel->ZoomFactor;
+    return direction > 0 ? z <= 1.5L : z >= 1.1L;
+}
+
+void TMainScreen::UpdateZoomArrows() {
+    // An arrow that cannot zoom any further is disabled.
+    ZoomSpinner->UpButton()->setEnabled(CanZoom(+1));
+    ZoomSpinner->DownButton()->setEnabled(CanZoom(-1));
+}
+
+void TMainScreen::ZoomToActualSize() {
+    // Down through the levels the zoom buttons step through, to 100 %.
+    float before = 0;
+    while (BusinessCardPanel->ZoomFactor > 1.0f && BusinessCardPanel->ZoomFactor != before) {
+        before = BusinessCardPanel->ZoomFactor;
+        Zoom(-1);
+    }
+}
+
+bool TMainScreen::WheelZoom(QObject* watched, QWheelEvent& e) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !e.modifiers().testFlag(Qt::ControlModifier) ||
+        (w != ScrollBox1 && !ScrollBox1->isAncestorOf(w)))
+        return false;
+    // One notch is 120; the finer steps of touch pads add up to notches.
+    wheelAngle_ += e.angleDelta().y();
+    for (; wheelAngle_ >= 120; wheelAngle_ -= 120)
+        Zoom(+1);
+    for (; wheelAngle_ <= -120; wheelAngle_ += 120)
+        Zoom(-1);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The application and the program entry
 
 void ShowException(const std::exception& e) {
@@ -1144,21 +1338,65 @@ bool TPrindleApplication::notify(QObject* receiver, QEvent* event) {
     return DeliverShowingExceptions([&] { return QApplication::notify(receiver, event); });
 }
 
+namespace {
+
+// The card named on the command line, as a full path (empty when none); nullopt after a usage
+// error or --help/--version, which have been answered.
+std::optional<QString> CardOnCommandLine(const QStringList& arguments, int& exitCode) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Prindle, the business card designer."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("card"),
+                                 QStringLiteral("A card file (.PRD) to open."),
+                                 QStringLiteral("[CARD.PRD]"));
+    const bool parsed = parser.parse(arguments);
+    if (parsed && parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+    if (parsed && parser.isSet(QStringLiteral("version"))) parser.showVersion();
+    const QStringList cards = parser.positionalArguments();
+    if (!parsed || cards.size() > 1) {
+        std::fprintf(stderr, "%s\n%s",
+                     qPrintable(parsed ? QStringLiteral("Prindle opens one card at a time.")
+                                       : parser.errorText()),
+                     qPrintable(parser.helpText()));
+        exitCode = 2;
+        return std::nullopt;
+    }
+    if (cards.isEmpty()) return QString();
+    // File managers may hand over a URL instead of a path.
+    const QUrl url(cards.first());
+    const QString path = url.isLocalFile() ? url.toLocalFile() : cards.first();
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
 int RunPrindle(int argc, char** argv) {
     TPrindleApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Prindle"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PRINDLE_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("prindle"));
 
-    // A second start hands over to the running program and ends.
+    int usageExit = 0;
+    const std::optional<QString> card = CardOnCommandLine(app.arguments(), usageExit);
+    if (!card) return usageExit;
+
+    // A second start hands over to the running program (with its card, if any) and ends.
     TSingleInstance guard(TSingleInstance::KeyForThisProgram());
-    if (!guard.Claim()) return 0;
+    if (!guard.Claim(3000, *card)) return 0;
 
     Screen::SetCursor(crHourGlass);
     AddApplicationFonts();
     InstallPopUpHelp();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/logo.png")));
+    InstallHelpKey();
+    // The installed icon where there is one; the logo from a build tree.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("prindle"),
+                                                 QIcon(QStringLiteral(":/resources/logo.png"))));
 
     TMainScreen mainScreen;
+    mainScreen.StartupCard = *card;
     guard.OnShowRequest = [&mainScreen] { mainScreen.RestoreOrRaise(); };
+    guard.OnOpenRequest = [&mainScreen](const QString& file) { mainScreen.CardHandedOver(file); };
     Screen::SetCursor(crDefault);
     mainScreen.show();
     return app.exec();

@@ -14,12 +14,14 @@
 
 class QAction;
 class QButtonGroup;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollArea;
 class QShortcut;
 class QToolButton;
+class QWheelEvent;
 class TMRUFileList;
 class TODSHelp;
 class TPrinterReport;
@@ -89,6 +91,8 @@ public:
     QAction* PrintOutlineTestPage1;
     QAction* Exit1;
     QMenu* Edit1;
+    QAction* mnuUndo;
+    QAction* mnuRedo;
     QAction* mnuDefaultFont;
     QAction* PersonalInformation1;
     QAction* mnuSetorChangeBackgroundArt;
@@ -202,12 +206,29 @@ public:
     void Contents1Click();
     void About1Click();
     void WhatsthisClick();
+    void mnuUndoClick();
+    void mnuRedoClick();
     // Keys, seen before the focused control.
     void FormKeyDown(int& Key, TShiftState Shift);
     void FormKeyUp(int& Key, TShiftState Shift);
     std::optional<QString> RunOpenDialog(const QString& title);
     // One zoom step in (+1) or out (-1), within 100 % and 150 %.
     void Zoom(int direction);
+
+    // The desktop's ways in: a card named on the command line, which the first activation
+    // opens instead of the most recent card, and a card handed over by a later start.
+    QString StartupCard;
+    // Opens a card handed to the program from outside: asks about unsaved changes as Open does,
+    // then opens it (or says why it cannot).
+    void OpenHandedCard(const QString& path);
+    // A later start handed over a card: the window comes to the front, and the card opens as
+    // soon as the window is free (no dialog or menu of the program open, start-up done).
+    void CardHandedOver(const QString& path);
+    // "Prindle", or "Prindle - " and the card's file name; "*" before the name (or "Untitled")
+    // while the card has unsaved changes.
+    void UpdateTitle();
+    // Zooms back to 100 % through the same steps as the zoom buttons (Ctrl+0).
+    void ZoomToActualSize();
 
 protected:
     bool event(QEvent* e) override;
@@ -223,11 +244,29 @@ private:
     void CreatePopupHelp();
     void UpdateDefaultAndCancelKeys();
     void FitCardAreaToPanel();
+    // The keys every desktop program has: Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+P, Ctrl+Q,
+    // Ctrl+A; Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl+wheel zoom (ZoomKeyPressed, WheelZoom).
+    void BuildDesktopKeys();
+    void OpenStartupCard();
+    void OpenWhenFree(const QString& path, int delayMs);
+    bool ZoomKeyPressed(const QKeyEvent& e);
+    bool WheelZoom(QObject* watched, QWheelEvent& e);
+    // Whether one more zoom step in (+1) or out (-1) is possible; the zoom arrows follow it.
+    bool CanZoom(int direction) const;
+    void UpdateZoomArrows();
+
+    // Undo and Redo: the Edit menu's entries and the card's history behind them.
+    void BuildUndoMenu();
+    void HistoryChanged();
+    void StartFreshHistory();
 
     QWidget* cardAreaContent_ = nullptr;
     QShortcut* enterKey_ = nullptr;
     QShortcut* keypadEnterKey_ = nullptr;
     QShortcut* escapeKey_ = nullptr;
+    // Ctrl+S while the card has no file (and "Save" is disabled): Save As.
+    QShortcut* saveAsKey_ = nullptr;
+    int wheelAngle_ = 0;
     bool startupDone_ = false;
     QString lastSuggestion_ = QStringLiteral("BC1.PRD");
 };

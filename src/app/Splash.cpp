@@ -3,6 +3,8 @@
 
 #include "ui_Splash.h"
 
+#include <QSysInfo>
+
 TSplashform::TSplashform(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint),
@@ -17,7 +19,9 @@ TSplashform::TSplashform(QWidget* parent)
 TSplashform::~TSplashform() = default;
 
 void TSplashform::FormCreate() {
-    ui_->PlatformLabel->setText(QStringLiteral("32-bit version for Windows 95"));
+    ui_->VersionLabel->setText(QStringLiteral("Version ") + QStringLiteral(PRINDLE_VERSION));
+    ui_->PlatformLabel->setText(
+        QStringLiteral("%1-bit version for Linux").arg(QSysInfo::WordSize));
 }
 
 void TSplashform::OKbuttonClick() {

@@ -1,6 +1,7 @@
 // The design object base: menu, selection marks, zoom, change notification.
 #include "design/GGraphc.h"
 
+#include "design/CardHistory.h"
 #include "design/GHandle.h"
 #include "design/Gbasepnl.h"
 #include "toolkit/Clock.h"
@@ -37,6 +38,7 @@ void EnsureObjectMenu(const TGGraphicControl* object) {
     if (!o || !o->menuOffered_ || o->ObjectMenu.Built()) return;
     o->ObjectMenu = new QMenu(o);
     o->BuildMenu();
+    if (o->OnObjectMenuBuilt) o->OnObjectMenuBuilt(o->ObjectMenu.Built());
 }
 
 void TGGraphicControl::BuildMenu() {
@@ -152,6 +154,8 @@ void TGGraphicControl::CenterHorizontally() {
 
 void TGGraphicControl::CloneObject() {
     if (!cloneFunction) return;
+    // One step, although the copy lets pending messages run before it moves into place.
+    const TUndoStep step(Panel(), QStringLiteral("Clone"));
     TGGraphicControl* copy = cloneFunction(*this);
     ProcessMessages();
     if (!copy) return;

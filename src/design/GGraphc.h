@@ -58,6 +58,8 @@ public:
     // has run outside design mode; it is built when first asked for (BuildMenu).
     TMenuPart<QMenu> ObjectMenu{this};
     TMenuPart<QAction> LockedItem{this};
+    // Runs once the menu has been built, with the menu (the panel hooks its commands then).
+    std::function<void(QMenu* menu)> OnObjectMenuBuilt;
 
     // Called after every bounds change outside loading.
     virtual void BoundsChanged();
@@ -90,6 +92,8 @@ public:
     TGBasePanel* Panel() const;
     // Pops the object's menu up at a screen point.
     void PopupObjectMenu(const QPoint& screenPos);
+    // A double-click on the object: its menu, at the mouse; objects with text open their editor.
+    virtual void DoubleClickCommand(const QPoint& screenPos) { PopupObjectMenu(screenPos); }
 
     // How objects are copied; set by the object stream so the base needs no stream code.
     using TCloneFunction = TGGraphicControl* (*)(TGGraphicControl& source);
@@ -102,6 +106,9 @@ public:
     // Stores data that published properties cannot express (pictures, lists of lines): an
     // object declares such entries here with TFiler's Define... calls (see ObjStream.h).
     virtual void DefineProperties(TFiler& filer) { Q_UNUSED(filer); }
+    // The published property these entries are written before, as the property that holds
+    // them is declared there (Picture between AutoSize and Stretch); null writes them last.
+    virtual const char* DefinedPropertiesBefore() const { return nullptr; }
 
 protected:
     // Fills ObjectMenu, which exists when it runs: the base adds the entries every object has,

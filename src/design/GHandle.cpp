@@ -1,6 +1,7 @@
 // The sizing handle: selection list, marks, dragging, sizing zones, arrow-key nudges.
 #include "design/GHandle.h"
 
+#include "design/CardHistory.h"
 #include "design/GGraphc.h"
 #include "design/Gbasepnl.h"
 #include "toolkit/Clock.h"
@@ -382,6 +383,7 @@ void TGHandle::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
         if (TPoint{x, y} != DragStart) {
             if (TGBasePanel* p = Panel()) p->Invalidate();
             const TRect R = ComputeNewBounds(x, y);
+            const TUndoStep step(Panel(), SizeStepName(R.Right, R.Bottom));
             SetBounds(R.Left, R.Top, R.Right, R.Bottom);
         }
         DrawDragOutline(x, y, false);
@@ -397,6 +399,11 @@ void TGHandle::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
         ForwardMouse(true, button, Left() + x, Top() + y);
     }
     update();
+}
+
+QString TGHandle::SizeStepName(int width, int height) const {
+    return width == Width() && height == Height() ? QStringLiteral("Move")
+                                                  : QStringLiteral("Resize");
 }
 
 void TGHandle::ForwardMouse(bool up, TMouseButton button, int X, int Y) {
@@ -478,7 +485,10 @@ void TGHandle::KeyUp(int& key, TShiftState shift) {
     if (!KeyMoving) return;
     if (TGBasePanel* p = Panel()) p->DrawFocusRect(KeyRect);
     KeyMoving = false;
-    SetBounds(KeyRect.Left - 2, KeyRect.Top - 2, KeyRect.Width() + 5, KeyRect.Height() + 5);
+    const int width = KeyRect.Width() + 5, height = KeyRect.Height() + 5;
+    // A run of presses of the arrow keys is one step.
+    const TUndoStep step(Panel(), SizeStepName(width, height), true);
+    SetBounds(KeyRect.Left - 2, KeyRect.Top - 2, width, height);
     update();
     if (TGBasePanel* p = Panel()) p->Invalidate();
 }

@@ -93,6 +93,8 @@ private:
     void DrawDragOutline(int X, int Y, bool draw);
     void ClampToPanel(int& X, int& Y) const;
     void ForwardMouse(bool up, TMouseButton button, int X, int Y);
+    // The undo step a new handle size makes: "Move" when it keeps its size, else "Resize".
+    QString SizeStepName(int width, int height) const;
     void FocusIfPossible();
     void ObjectDestroyed(QObject* object);
 

@@ -1,6 +1,7 @@
 // The design panel: painting, mouse routing, bands, placement, zoom, panel commands.
 #include "design/Gbasepnl.h"
 
+#include "design/CardHistory.h"
 #include "design/GGraphc.h"
 #include "design/GHandle.h"
 #include "design/ObjFiler.h"
@@ -28,6 +29,19 @@ const QEvent::Type RefitEvent = static_cast<QEvent::Type>(QEvent::User + 42);
 const QEvent::Type WipeXorEvent = static_cast<QEvent::Type>(QEvent::User + 43);
 
 TPanelClipboardIo clipboardIo;
+
+QString CommandStepName(int command) {
+    switch (command) {
+    case pcCut:
+        return QStringLiteral("Cut");
+    case pcPaste:
+        return QStringLiteral("Paste");
+    case pcDelete:
+        return QStringLiteral("Delete");
+    default:
+        return {};
+    }
+}
 
 } // namespace
 
@@ -94,6 +108,7 @@ TGBasePanel::TGBasePanel(TComponentBase* owner) : TCustomControl(owner) {
     const QString folder = ProgramFolder();
     ClipboardFile = folder + QStringLiteral("Clipbrd.tmp");
     TempFile = folder + QStringLiteral("TempFile.tmp");
+    history_ = std::make_unique<TCardHistory>(*this);
     if (!HasState(csDesigning)) BuildPanelMenu();
 }
 
@@ -311,6 +326,39 @@ void TGBasePanel::HookObjectEvents(TGGraphicControl* object) {
         ObjectMouseMove(s, sh, x, y);
     };
     object->OnDblClick = [this](QObject* s) { ObjectDblClick(s); };
+    // An object's menu is made when it is first opened (TMenuPart); its commands are hooked
+    // then, so hooking the objects of a card read makes no menus.
+    auto hookMenu = [panel = QPointer<TGBasePanel>(this)](QMenu* menu) {
+        if (panel && menu)
+            connect(menu, &QMenu::triggered, panel, &TGBasePanel::MenuCommandChosen,
+                    Qt::UniqueConnection);
+    };
+    if (QMenu* menu = object->ObjectMenu.Built())
+        hookMenu(menu);
+    else
+        object->OnObjectMenuBuilt = hookMenu;
+}
+
+void TGBasePanel::MenuCommandChosen(QAction* action) {
+    // An entry of a submenu ("Alignment", "Line Thickness") is named after its submenu.
+    QString name = action->text();
+    for (QObject* o : action->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(o); menu && qobject_cast<QMenu*>(menu->parent())) {
+            name = menu->title();
+            break;
+        }
+    name = name.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    if (name.endsWith(QLatin1String("..."))) name.chop(3);
+    if (!action->isCheckable()) {
+        history_->BeginCommand(name.trimmed());
+        return;
+    }
+    // A checkable entry has turned its mark before its command runs; the card before the
+    // command (the "Locked" mark is part of it) had the mark as it was.
+    const QSignalBlocker quiet(action);
+    action->toggle();
+    history_->BeginCommand(name.trimmed());
+    action->toggle();
 }
 
 void TGBasePanel::HookAllObjects() {
@@ -354,9 +402,9 @@ void TGBasePanel::ObjectDblClick(QObject* Sender) {
         if (SelectionHandle->SelectedCount() > 1) return;
         const QPoint local = mapFromGlobal(screen);
         if (TGGraphicControl* o = SelectionHandle->SelectedObjectAt({local.x(), local.y()}))
-            o->PopupObjectMenu(screen);
+            o->DoubleClickCommand(screen);
     } else if (auto* object = qobject_cast<TGGraphicControl*>(Sender)) {
-        object->PopupObjectMenu(screen);
+        object->DoubleClickCommand(screen);
     }
     SelectionHandle->DoubleClicked = true;
 }
@@ -460,7 +508,10 @@ void TGBasePanel::SelectInRect(const TRect& r) {
 }
 
 void TGBasePanel::NotifyLabelChanged() {
-    if (!Zooming && LabelChangedEvent) LabelChangedEvent(this);
+    // Zooming moves objects, and undo and redo report on their own once they are done.
+    if (Zooming || history_->Busy()) return;
+    history_->ChangeReported();
+    if (LabelChangedEvent) LabelChangedEvent(this);
 }
 
 void TGBasePanel::PostRefit() {
@@ -525,6 +576,26 @@ void TGBasePanel::SaveObjects(const std::function<void(const QList<TGGraphicCont
         }
     } restore{this, rezoom, remembered};
     write(objects);
+}
+
+void TGBasePanel::ReadObjectsAtZoomOne(
+    const std::function<void(const QList<TGGraphicControl*>&)>& read) {
+    const QList<TGGraphicControl*> objects = DesignObjects();
+    for (TGGraphicControl* o : objects)
+        o->PrepareSave();
+    struct RestoreZoom {
+        const QList<TGGraphicControl*>& objects;
+        float zoom;
+        ~RestoreZoom() {
+            if (zoom != 1.0f)
+                for (TGGraphicControl* o : objects)
+                    o->ZoomTo(zoom);
+        }
+    } restore{objects, ZoomFactor};
+    if (ZoomFactor != 1.0f)
+        for (TGGraphicControl* o : objects)
+            o->ZoomTo(1.0f);
+    read(objects);
 }
 
 void TGBasePanel::LoadObjects(const std::function<void()>& read) {
@@ -615,6 +686,7 @@ void TGBasePanel::BuildPanelMenu() {
     PanelMenu->addSeparator();
     add(QStringLiteral("Font"), [this] { FontCommand(); });
     connect(PanelMenu, &QMenu::aboutToShow, this, &TGBasePanel::UpdatePanelMenu);
+    connect(PanelMenu, &QMenu::triggered, this, &TGBasePanel::MenuCommandChosen);
     SelectionHandle->HandleMenu = PanelMenu;
 }
 
@@ -627,11 +699,14 @@ void TGBasePanel::UpdatePanelMenu() {
         menuActions_.value(QLatin1String(c))->setEnabled(selected);
     menuActions_.value(QStringLiteral("Paste"))
         ->setEnabled(QFile::exists(ClipboardFile) && clipboardIo.Paste != nullptr);
-    menuActions_.value(QStringLiteral("Lock All"))->setEnabled(anyObject);
-    menuActions_.value(QStringLiteral("Unlock All"))->setEnabled(anyObject);
+    // The commands on every object have nothing to do on an empty card.
+    for (const char* c : {"Lock All", "Unlock All", "Mark All Selectable", "Mark All Unselectable",
+                          "Select All"})
+        menuActions_.value(QLatin1String(c))->setEnabled(anyObject);
 }
 
 void TGBasePanel::SelectionCommand(int command) {
+    const TUndoStep step(command == pcCopy ? nullptr : this, CommandStepName(command));
     TGHandle* h = SelectionHandle;
     if (command == pcCut || command == pcCopy) SaveToClipboard(h->Selection);
     if (command == pcCut || command == pcDelete) {

@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QRegion>
 #include <functional>
+#include <memory>
 
 class TBaseReport;
+class TCardHistory;
 class TGGraphicControl;
 class TGHandle;
 class TGBasePanel;
@@ -89,6 +91,9 @@ public:
     // Saves and loads go through the object stream; these run the panel's own steps around
     // it: zoom 1 and PrepareSave before writing, the objects' events and zoom after reading.
     void SaveObjects(const std::function<void(const QList<TGGraphicControl*>&)>& write);
+    // The objects as SaveObjects hands them over, but only they go to zoom one and back, and no
+    // pending messages run meanwhile: nothing shows the panel at zoom one (undo snapshots).
+    void ReadObjectsAtZoomOne(const std::function<void(const QList<TGGraphicControl*>&)>& read);
     void LoadObjects(const std::function<void()>& read);
     // Card files: every object written at zoom 1 (the panel keeps its zoom), or read onto the
     // panel next to the objects it has, at the panel's zoom. A missing file reads nothing.
@@ -153,6 +158,9 @@ public:
     // Cut, copy and paste need the object stream, which registers itself here.
     static void SetClipboardIo(TPanelClipboardIo io);
 
+    // The undo and redo steps of the card on this panel.
+    TCardHistory& History() { return *history_; }
+
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -171,6 +179,8 @@ private:
     TCanvas& OverlayCanvas();
     // Writes objects to the clipboard file and remembers that this panel made it.
     void SaveToClipboard(const QList<TGGraphicControl*>& objects);
+    // A command chosen from the panel's menu or an object's: one step of the history.
+    void MenuCommandChosen(QAction* action);
 
     bool pointing_ = true;
     bool drawOutline_ = false;
@@ -186,4 +196,5 @@ private:
     QRegion pendingWipe_; // invalidated parts whose XOR drawing the next repaint wipes
     QHash<QString, QAction*> menuActions_;
     bool madeClipboardFile_ = false;
+    std::unique_ptr<TCardHistory> history_;
 };

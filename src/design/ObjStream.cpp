@@ -509,8 +509,10 @@ void TWriter::WriteBinary(const QByteArray& bytes) {
     out_.append(bytes);
 }
 
-void TWriter::WriteProperties(QObject& object, const QString& prefix, TComponentBase* component) {
+void TWriter::WriteProperties(QObject& object, const QString& prefix, TComponentBase* component,
+                              const std::function<void(const char*)>& before) {
     for (const PropInfo& info : PlanFor(object.metaObject()).props) {
+        if (before) before(info.prop.name());
         if (!info.written) continue;
         const QVariant value = info.prop.read(&object);
         const QString name = prefix + info.name;
@@ -582,11 +584,18 @@ void TWriter::WriteComponent(TComponentBase& component) {
     out_.append("TPF0", 4);
     WriteStr(StreamClassName(object->metaObject()));
     WriteStr(component.Name());
-    WriteProperties(*object, QString(), &component);
-    if (auto* g = dynamic_cast<TGGraphicControl*>(&component)) {
+    auto* g = dynamic_cast<TGGraphicControl*>(&component);
+    const char* place = g ? g->DefinedPropertiesBefore() : nullptr;
+    bool defined = g == nullptr;
+    const auto writeDefined = [&] {
         WriterFiler filer(*this);
         g->DefineProperties(filer);
-    }
+        defined = true;
+    };
+    WriteProperties(*object, QString(), &component, [&](const char* name) {
+        if (!defined && place && qstrcmp(name, place) == 0) writeDefined();
+    });
+    if (!defined) writeDefined();
     WriteListEnd(); // end of properties
     WriteListEnd(); // end of children
 }

@@ -126,7 +126,9 @@ public:
 
 private:
     void WriteRawInt(uint32_t value, int bytes);
-    void WriteProperties(QObject& object, const QString& prefix, TComponentBase* component);
+    // `before` runs ahead of each top-level property, whether or not that property is written.
+    void WriteProperties(QObject& object, const QString& prefix, TComponentBase* component,
+                         const std::function<void(const char*)>& before = {});
 
     QByteArray& out_;
 };

@@ -1,6 +1,7 @@
 // TGBusinessCardPanel: tool state, object creation and the card's class registry.
 #include "objects/Gbcpanel.h"
 
+#include "design/CardHistory.h"
 #include "objects/Gbclabel.h"
 #include "objects/Gbcshape.h"
 #include "objects/Gimage.h"
@@ -88,6 +89,31 @@ void MakeMultiLineLabel(TGBusinessCardPanel& panel, const TRect& r) {
     o->FitToText();
 }
 
+QString NewObjectStepName(TLPanelState state) {
+    switch (state) {
+    case psLabel:
+        return QStringLiteral("Add Text");
+    case psSymbolLabel:
+        return QStringLiteral("Add Symbol");
+    case psMultiLineLabel:
+        return QStringLiteral("Add Multi-line Text");
+    case psRectangle:
+        return QStringLiteral("Add Rectangle");
+    case psEllipse:
+        return QStringLiteral("Add Ellipse");
+    case psRoundRectangle:
+        return QStringLiteral("Add Round Rectangle");
+    case psLine:
+        return QStringLiteral("Add Line");
+    case psImage:
+        return QStringLiteral("Add Clip Art");
+    case psSuperShape:
+        return QStringLiteral("Add SuperShape");
+    default:
+        return QStringLiteral("Add Object");
+    }
+}
+
 } // namespace
 
 void TGBusinessCardPanel::RegisterCardClasses() {
@@ -119,6 +145,9 @@ void TGBusinessCardPanel::SetPanelState(TLPanelState state) {
 }
 
 void TGBusinessCardPanel::CreateObjectInRect(const TRect& rect) {
+    // The object and what its first dialog gives it make one step.
+    const TUndoStep step(panelState_ == psPointing ? nullptr : this,
+                         NewObjectStepName(panelState_));
     TRect r = rect;
     if (r.Right - r.Left < 25) r.Right = r.Left + 50;
     if (r.Bottom - r.Top < 15) r.Bottom = r.Top + 15;

@@ -116,16 +116,8 @@ void TGImage::LoadImageFromDiskClick() {
     if (Dialogs().ExecModal(browser) != mrOk) return;
     const QString file = browser.FileListBox1->FileName();
     if (file.isEmpty()) return;
-    TPicture loaded;
-    try {
-        loaded.LoadFromFile(file);
-    } catch (const std::exception&) {
-        // The picture the object had stays: a file that cannot be read changes nothing.
-        Dialogs().ShowMessage(QString::fromLatin1(ErrorLoadingFile), QStringLiteral("Error"),
-                              TMessageKind::Error);
-        return;
-    }
-    picture_ = loaded;
+    // The picture the object had stays: a file that cannot be read changes nothing.
+    if (!LoadPictureOrSay(picture_, file)) return;
     // Taken as the dialog left them, which keeps them apart already.
     stretch_ = browser.CBStretch->isChecked();
     autoSize_ = browser.CBAutoSize->isChecked();
@@ -168,4 +160,17 @@ void TGImage::PrintOnReport(TBaseReport& report, double X, double Y) {
         report.StretchDraw(report.CreateRect(X1, Y1, X2, Y2), *metafile);
     }
     // Icons are shown on the card but not printed.
+}
+
+bool TGImage::LoadPictureOrSay(TPicture& picture, const QString& file) {
+    TPicture loaded;
+    try {
+        loaded.LoadFromFile(file);
+    } catch (const std::exception&) {
+        Dialogs().ShowMessage(QString::fromLatin1(ErrorLoadingFile), QStringLiteral("Error"),
+                              TMessageKind::Error);
+        return false;
+    }
+    picture = loaded;
+    return true;
 }

@@ -33,6 +33,7 @@ public:
     void BoundsChanged() override;
     void PrintOnReport(TBaseReport& report, double X, double Y) override;
     void DefineProperties(TFiler& filer) override;
+    const char* DefinedPropertiesBefore() const override { return "Stretch"; }
 
     // "Load Image From Disk": the image browser, then the chosen file.
     void LoadImageFromDiskClick();
@@ -44,6 +45,9 @@ public:
     TMenuPart<QAction> AutoSizeItem{this};
 
     static constexpr const char* ErrorLoadingFile = "Error loading file!";
+    // Reads a picture file into `picture`; a file that cannot be read leaves it as it was and
+    // gets "Error loading file!".
+    static bool LoadPictureOrSay(TPicture& picture, const QString& file);
 
 protected:
     void BuildMenu() override;

@@ -70,13 +70,9 @@ void TGImageBrowser::showEvent(QShowEvent* event) {
 void TGImageBrowser::FileListBox1Change() {
     const QString file = FileListBox1->FileName();
     if (file.isEmpty()) return;
-    try {
-        Image1->Picture().LoadFromFile(file);
-    } catch (const std::exception&) {
+    if (!TGImage::LoadPictureOrSay(Image1->Picture(), file)) {
         Image1->Picture().Clear();
         Image1->update();
-        Dialogs().ShowMessage(QString::fromLatin1(TGImage::ErrorLoadingFile),
-                              QStringLiteral("Error"), TMessageKind::Error);
         return;
     }
     FitPreview();

@@ -14,6 +14,8 @@ public:
     // The "Text" command: edits the caption in the text dialog.
     virtual void EditText();
     void EditFont() override;
+    // A double-click edits the text; the menu stays on the right button.
+    void DoubleClickCommand(const QPoint&) override { EditText(); }
 
     TMenuPart<QAction> TextItem{this};
 

@@ -62,6 +62,7 @@ public:
     void ApplyFont(const TFont& font) override;
     void PrintOnReport(TBaseReport& report, double X, double Y) override;
     void DefineProperties(TFiler& filer) override;
+    const char* DefinedPropertiesBefore() const override { return "AutoSize"; }
 
 protected:
     void BuildMenu() override;

@@ -13,6 +13,8 @@ public:
     // The "Text" command: edits the lines in the multi-line text editor.
     void EditLines();
     void Loaded() override;
+    // A double-click edits the lines; the menu stays on the right button.
+    void DoubleClickCommand(const QPoint&) override { EditLines(); }
 
 protected:
     void BuildMenu() override;

@@ -199,6 +199,9 @@ void TPreviewForm::StreamPreview1PageChange(QObject*) {
 
 void TPreviewForm::StreamPreview1ZoomChange(QObject*) {
     if (StreamPreview1->JobActive()) StreamPreview1->RedrawPage();
+    // At either end of the zoom range its button has nothing to do.
+    sbZoomIn->setEnabled(StreamPreview1->ZoomFactor() < TStreamPreview::MaxZoom);
+    sbZoomOut->setEnabled(StreamPreview1->ZoomFactor() > TStreamPreview::MinZoom);
 }
 
 void TPreviewForm::SBZoomInClick() {

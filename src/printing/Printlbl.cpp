@@ -307,7 +307,14 @@ void TLabelPrinter::PrintLabels(QObject* Sender) {
                     report->SetPen(CardEdgeColor, psSolid, CardEdgeWidth, pmCopy);
                     report->Rectangle(x, y, right, bottom);
                 }
-                if (CardPanel) CardPanel->PrintCard(*report, x, y);
+                if (CardPanel) {
+                    // On paper as on screen, nothing drawn for a card leaves the card.
+                    report->PushClipRect(x, y, right, bottom);
+                    report->SelectClipRegion();
+                    CardPanel->PrintCard(*report, x, y);
+                    report->ClearClipRegion();
+                    report->PopClipRegion();
+                }
             }
             ProcessMessages();
         }

@@ -690,12 +690,20 @@ void TBaseReport::PushClipPolygon(const QVector<QPoint>& points, int count) {
 
 void TBaseReport::SelectClipRegion() {
     if (!CanDraw() || clipStack_.empty()) return;
-    Canvas().SelectClipRgn(&clipStack_.back());
+    SelectClipStack(clipStack_.size());
 }
 
 void TBaseReport::ClearClipRegion() {
     if (!CanDraw()) return;
+    SelectClipStack(clipStack_.empty() ? 0 : clipStack_.size() - 1);
+}
+
+// Regions beneath the top one stay in force: a card's own rectangle, pushed before its objects
+// draw, keeps every object inside the card, even one that selects and clears a clip of its own.
+void TBaseReport::SelectClipStack(size_t count) {
     Canvas().SelectClipRgn(nullptr);
+    for (size_t i = 0; i < count; ++i)
+        Canvas().IntersectClipRgn(clipStack_[i]);
 }
 
 void TBaseReport::PopClipRegion() {
@@ -789,8 +797,8 @@ void TBaseReport::DrawFocusRect(const TRect& rect) {
     QPainter& painter = canvas.Painter();
     const QPaintDevice* device = painter.device();
     if (!device) return;
-    QRect visible = painter.transform().inverted().mapRect(
-        QRect(0, 0, device->width(), device->height()));
+    QRect visible =
+        painter.transform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
     if (painter.hasClipping()) visible &= painter.clipBoundingRect().toAlignedRect();
     if (visible.isEmpty()) return;
     // Each coordinate on its own, so a rectangle given the wrong way round stays empty.

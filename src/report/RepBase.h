@@ -270,6 +270,8 @@ public:
     virtual void PushClipEllipse(double x1, double y1, double x2, double y2);
     virtual void PushClipRoundRect(double x1, double y1, double x2, double y2, double w, double h);
     virtual void PushClipPolygon(const QVector<QPoint>& points, int count);
+    // Selecting clips to every region on the stack; clearing leaves the regions beneath the top
+    // one in force (none when the stack holds one region, as Windows' clearing does).
     virtual void SelectClipRegion();
     virtual void ClearClipRegion();
     virtual void PopClipRegion();
@@ -365,6 +367,7 @@ protected:
     void ClearClipStack();
     const std::vector<TRegion>& ClipStack() const { return clipStack_; }
     void PushClipRegion(const TRegion& region);
+    void SelectClipStack(size_t count);
 
 private:
     void CanvasFontChanged();

@@ -54,12 +54,12 @@ void TStreamPreview::SetZoomFactor(double v) {
         zoomFactor_ = ZoomPageWidthFactor();
     else if (v < 0.0)
         zoomFactor_ = ZoomPageFactor();
-    else if (v < 10.0)
-        zoomFactor_ = 10.0;
-    else if (v <= 200.0)
+    else if (v < MinZoom)
+        zoomFactor_ = MinZoom;
+    else if (v <= MaxZoom)
         zoomFactor_ = v;
     else
-        zoomFactor_ = 200.0;
+        zoomFactor_ = MaxZoom;
     DoZoomChange();
     if (!OnZoomChange && JobActive()) RedrawPage();
 }

@@ -97,6 +97,9 @@ public:
     // Renders page n and fires OnPageChange; nothing happens while the preview is inactive.
     void PlayPage(int n) override;
     void RedrawPage() { PlayPage(CurrentPage()); }
+    // The zoom factor stays within these percentages.
+    static constexpr double MinZoom = 10.0;
+    static constexpr double MaxZoom = 200.0;
     void ZoomIn() { SetZoomFactor(zoomFactor_ + zoomInc_); }
     void ZoomOut() { SetZoomFactor(zoomFactor_ - zoomInc_); }
     // The zoom at which the page fills the scroll box's width, or fits in it entirely.

@@ -128,6 +128,7 @@ public:
     void Loaded() override;
     void PrintOnReport(TBaseReport& report, double X, double Y) override;
     void DefineProperties(TFiler& filer) override;
+    const char* DefinedPropertiesBefore() const override { return "InVectorPercent"; }
     // The "Properties" command: the properties dialog on a copy, copied back on OK.
     void PropertiesClick();
 

@@ -451,6 +451,11 @@ void TCanvas::SelectClipRgn(const TRegion* region) {
     painter_->setClipPath(region->Path(), Qt::ReplaceClip);
 }
 
+void TCanvas::IntersectClipRgn(const TRegion& region) {
+    painter_->setClipPath(region.Path(),
+                          painter_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
 static QImage* ImageOf(QPaintDevice* d) {
     return d && d->devType() == QInternal::Image ? static_cast<QImage*>(d) : nullptr;
 }

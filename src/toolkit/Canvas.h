@@ -127,6 +127,8 @@ public:
 
     // Selects a copy of the region as the clip (nullptr removes the clip).
     void SelectClipRgn(const TRegion* region);
+    // Narrows the clip to its intersection with the region (the whole region when unclipped).
+    void IntersectClipRgn(const TRegion& region);
     bool HasClip() const { return painter_->hasClipping(); }
 
     // Pixel access; only on a QImage device.

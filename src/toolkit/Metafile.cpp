@@ -12,12 +12,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QStringDecoder>
 #include <QtEndian>
 #include <QtMath>
 
@@ -30,6 +32,21 @@
 #include <vector>
 
 namespace {
+
+// Text of a font's character set (the code pages Windows gives each LOGFONT charset); the
+// Western, symbol and unknown sets read as Windows-1252.
+QString DecodeAnsi(const char* bytes, qsizetype length, int charset) {
+    static const QHash<int, const char*> codePages{
+        {128, "windows-31j"},  {129, "windows-949"},  {134, "GBK"},          {136, "Big5"},
+        {161, "windows-1253"}, {162, "windows-1254"}, {163, "windows-1258"}, {177, "windows-1255"},
+        {178, "windows-1256"}, {186, "windows-1257"}, {204, "windows-1251"}, {222, "windows-874"},
+        {238, "windows-1250"}};
+    if (const char* codePage = codePages.value(charset)) {
+        QStringDecoder decoder(codePage);
+        if (decoder.isValid()) return decoder.decode(QByteArrayView(bytes, length));
+    }
+    return FromWin1252(bytes, length);
+}
 
 const QString InvalidMetafile = QStringLiteral("Metafile is not valid");
 
@@ -1858,7 +1875,7 @@ std::shared_ptr<const FontObj> Player::WmfFont(const Bytes& r) {
         if (c == 0) break;
         face.append(c);
     }
-    f->face = FromWin1252(face);
+    f->face = DecodeAnsi(face.constData(), face.size(), f->charset);
     return f;
 }
 
@@ -2050,8 +2067,10 @@ void Player::PlayWmfRecord(uint16_t function, const Bytes& r) {
         const size_t padded = (count + 1) & ~size_t(1);
         const int y = r.I16(2 + padded), x = r.I16(4 + padded);
         if (!r.Ok() || !r.Has(2, count)) return;
-        TextOut(x, y, FromWin1252(reinterpret_cast<const char*>(r.Ptr(2)), qsizetype(count)), {}, 0,
-                std::nullopt);
+        TextOut(x, y,
+                DecodeAnsi(reinterpret_cast<const char*>(r.Ptr(2)), qsizetype(count),
+                           dc_.font->charset),
+                {}, 0, std::nullopt);
         return;
     }
     case EXTTEXTOUT: {
@@ -2067,8 +2086,8 @@ void Player::PlayWmfRecord(uint16_t function, const Bytes& r) {
         }
         if (!r.Ok()) return;
         if (!r.Has(at, count)) return;
-        const QString text =
-            FromWin1252(reinterpret_cast<const char*>(r.Ptr(at)), qsizetype(count));
+        const QString text = DecodeAnsi(reinterpret_cast<const char*>(r.Ptr(at)), qsizetype(count),
+                                        dc_.font->charset);
         at += (count + 1) & ~size_t(1);
         QVector<double> dx;
         if (r.HasArray(at, count, 2) && count > 0)
@@ -2477,7 +2496,8 @@ void Player::EmfText(const Bytes& r, size_t at, bool wide, double, double) {
             text.append(QChar(c));
         }
     } else {
-        text = FromWin1252(reinterpret_cast<const char*>(r.Ptr(offString)), qsizetype(n));
+        text = DecodeAnsi(reinterpret_cast<const char*>(r.Ptr(offString)), qsizetype(n),
+                          dc_.font->charset);
     }
     if (options & ETO_GLYPH_INDEX) return; // glyph numbers of a font we do not have
     QVector<double> dx;
@@ -3093,7 +3113,8 @@ void Player::PlayEmfRecord(uint32_t type, const Bytes& r) {
         if (n == 0 || !r.HasArray(at, n, narrow ? 1 : 2)) return;
         QString text;
         if (narrow) {
-            text = FromWin1252(reinterpret_cast<const char*>(r.Ptr(at)), qsizetype(n));
+            text = DecodeAnsi(reinterpret_cast<const char*>(r.Ptr(at)), qsizetype(n),
+                              dc_.font->charset);
         } else {
             for (uint32_t i = 0; i < n; ++i)
                 text.append(QChar(char16_t(r.U16(at + 2 * size_t(i)))));

@@ -26,10 +26,24 @@ QString ProgramFolderOverride() {
     return Override();
 }
 
+bool IsInstalledLayout(const QString& executableFolder) {
+    const QDir bin(executableFolder);
+    return bin.dirName() == QLatin1String("bin") &&
+           QFileInfo(bin.filePath(QStringLiteral("../share/prindle"))).isDir();
+}
+
+namespace {
+bool RunsInstalled() {
+    return Override().isEmpty() && IsInstalledLayout(QCoreApplication::applicationDirPath());
+}
+} // namespace
+
 QString ProgramFolder() {
     if (!Override().isEmpty()) return WithSlash(Override());
     const QString exeFolder = QCoreApplication::applicationDirPath();
-    if (!exeFolder.isEmpty() && QFileInfo(exeFolder).isWritable()) return WithSlash(exeFolder);
+    // An installed program's folder is writable for root, but is no place for anyone's files.
+    if (!exeFolder.isEmpty() && !RunsInstalled() && QFileInfo(exeFolder).isWritable())
+        return WithSlash(exeFolder);
     const QString data =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Prindle";
     QDir().mkpath(data);
@@ -42,4 +56,13 @@ QString ProgramSubfolder(const QString& name) {
     for (const QString& e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0) return WithSlash(base + e);
     return WithSlash(base + name.toLower());
+}
+
+QString CardFolder() {
+    if (!RunsInstalled()) return ProgramSubfolder(QStringLiteral("Saved"));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty()) return ProgramSubfolder(QStringLiteral("Saved"));
+    const QString folder = documents + QStringLiteral("/Prindle");
+    QDir().mkpath(folder);
+    return WithSlash(folder);
 }

@@ -3,9 +3,16 @@
 
 #include <QString>
 
-// The executable's folder when it is writable (a build tree, an unpacked folder), otherwise
-// ~/.local/share/Prindle/ (created when missing). Always ends with "/".
+// The executable's folder when it is writable (a build tree, an unpacked folder) and the program
+// is not installed, otherwise ~/.local/share/Prindle/ (created when missing). Always ends with "/".
 QString ProgramFolder();
+// Whether an executable in this folder is an installed one: it lies in PREFIX/bin beside the
+// program's data folder PREFIX/share/prindle (which `cmake --install` and the package create).
+bool IsInstalledLayout(const QString& executableFolder);
+// Where cards are saved and opened by default: for an installed program the folder "Prindle" in
+// the user's documents folder (created when missing), where a user looks for them; otherwise the
+// program folder's "saved" folder. Ends with "/".
+QString CardFolder();
 // Points the program folder somewhere else (tests); an empty path returns to the usual one.
 void SetProgramFolderOverride(const QString& folder);
 // The folder set by SetProgramFolderOverride, empty when none is set.

@@ -8,10 +8,13 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QUrl>
 #include <unistd.h>
 
 namespace {
 const QByteArray ShowRequest = "show\n";
+// "open " and the file's full path, percent-encoded so that any name fits on one line.
+const QByteArray OpenRequest = "open ";
 const QByteArray ShowAnswer = "ok\n";
 } // namespace
 
@@ -29,14 +32,16 @@ QString TSingleInstance::KeyForThisProgram() {
     return QStringLiteral("%1-%2").arg(name).arg(getuid());
 }
 
-bool TSingleInstance::Claim(int timeoutMs) {
+bool TSingleInstance::Claim(int timeoutMs, const QString& file) {
     // The lock plays the part of a named mutex: whoever holds it is the running instance.
     // A lock left by a crashed process is recognised as stale and taken over.
     lock_ = std::make_unique<QLockFile>(QDir::temp().filePath(key_ + QStringLiteral(".lock")));
     lock_->setStaleLockTime(0);
     if (!lock_->tryLock(0)) {
         lock_.reset();
-        answered_ = AskRunningInstance(timeoutMs);
+        answered_ = AskRunningInstance(
+            timeoutMs, file.isEmpty() ? ShowRequest
+                                      : OpenRequest + QUrl::toPercentEncoding(file) + '\n');
         return false;
     }
     // A socket file left behind by a crashed instance would block listening.
@@ -49,14 +54,14 @@ bool TSingleInstance::Claim(int timeoutMs) {
     return true;
 }
 
-bool TSingleInstance::AskRunningInstance(int timeoutMs) {
+bool TSingleInstance::AskRunningInstance(int timeoutMs, const QByteArray& request) {
     // The running instance may still be starting up; keep trying until it listens.
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
         socket.connectToServer(key_);
         if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
-            socket.write(ShowRequest);
+            socket.write(request);
             socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
             QByteArray reply;
             while (!reply.endsWith('\n') &&
@@ -77,6 +82,14 @@ void TSingleInstance::AnswerConnection() {
             const QByteArray request = socket->readLine();
             if (request == ShowRequest) {
                 if (OnShowRequest) OnShowRequest();
+                socket->write(ShowAnswer);
+            } else if (request.startsWith(OpenRequest) && request.endsWith('\n')) {
+                const QString file = QUrl::fromPercentEncoding(
+                    request.mid(OpenRequest.size(), request.size() - OpenRequest.size() - 1));
+                if (OnOpenRequest)
+                    OnOpenRequest(file);
+                else if (OnShowRequest)
+                    OnShowRequest();
                 socket->write(ShowAnswer);
             }
             socket->disconnectFromServer();

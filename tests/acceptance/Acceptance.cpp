@@ -151,6 +151,7 @@ QString KeyNameOf(QChar c) {
 struct AcceptanceTest::Impl {
     QTemporaryDir root{QDir::tempPath() + QStringLiteral("/prindle-desktop-XXXXXX")};
     QString program, work, temp, home, runtime;
+    QString executable; // where the program is started from
     QProcess xvfb, wm, bus, prindle;
     QString display;
     QString busAddress;
@@ -288,7 +289,8 @@ QString AcceptanceTest::WorkFolder() const { return d->work; }
 void AcceptanceTest::LaunchPrindle(const QStringList& arguments) {
     // The program folder is the executable's own folder: a copy of the program in the test's
     // folder keeps PRD.INI, saved/ and the clipboard file there.
-    const QString exe = d->program + QStringLiteral("/prindle");
+    if (d->executable.isEmpty()) d->executable = d->program + QStringLiteral("/prindle");
+    const QString exe = d->executable;
     if (!QFile::exists(exe)) {
         if (::link(PRINDLE_PROGRAM, QFile::encodeName(exe).constData()) != 0) {
             ASSERT_TRUE(QFile::copy(QStringLiteral(PRINDLE_PROGRAM), exe));
@@ -307,6 +309,33 @@ void AcceptanceTest::StartPrindle(const QStringList& arguments) {
     // The first paint of the card comes after the window maps.
     Settle(200, 5000);
 }
+
+int AcceptanceTest::RunAnotherPrindle(const QStringList& arguments, int timeoutMs) {
+    QProcess another;
+    another.setProcessEnvironment(d->env);
+    another.setProcessChannelMode(QProcess::MergedChannels);
+    another.setWorkingDirectory(d->work);
+    another.start(d->executable, arguments);
+    if (!another.waitForStarted(5000)) return -1;
+    // Waiting here keeps this process's events going (the accessibility bus among them).
+    if (!WaitUntil([&] { return another.state() == QProcess::NotRunning; }, timeoutMs)) {
+        another.kill();
+        another.waitForFinished(3000);
+        return -1;
+    }
+    d->output += another.readAll();
+    return another.exitStatus() == QProcess::NormalExit ? another.exitCode() : -1;
+}
+
+QString AcceptanceTest::UseInstalledLayout() {
+    const QString prefix = d->root.filePath(QStringLiteral("prefix"));
+    EXPECT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    EXPECT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/prindle")));
+    d->executable = prefix + QStringLiteral("/bin/prindle");
+    return prefix + QStringLiteral("/bin");
+}
+
+QString AcceptanceTest::HomeFolder() const { return d->home; }
 
 bool AcceptanceTest::PrindleRunning() const { return d->prindle.state() != QProcess::NotRunning; }
 
@@ -404,6 +433,17 @@ QString AcceptanceTest::ActiveWindowTitle() {
     for (const TXWindow& w : Windows())
         if (w.Id == active.front()) return w.Title;
     return {};
+}
+
+void AcceptanceTest::ShowOtherProgramsWindow(const QString& title) {
+    const Window w = XCreateSimpleWindow(d->dpy, DefaultRootWindow(d->dpy), 0, 0, 500, 400, 0, 0,
+                                         0xFFFFFF);
+    XStoreName(d->dpy, w, title.toLatin1().constData());
+    XMapRaised(d->dpy, w);
+    XSync(d->dpy, False);
+    // Openbox gives a new window the focus.
+    EXPECT_TRUE(WaitUntil([&] { return ActiveWindowTitle() == title; }))
+        << "active: " << ActiveWindowTitle().toStdString();
 }
 
 TXWindow AcceptanceTest::MainWindow() { return WaitForWindow(QStringLiteral("Prindle"), 5000); }

@@ -57,6 +57,14 @@ protected:
     void StartPrindle(const QStringList& arguments = {});
     // Starts prindle without waiting for anything.
     void LaunchPrindle(const QStringList& arguments = {});
+    // Runs a later start of the same program (as a user starting it again would) and waits for
+    // it to end; its exit code, or -1 when it did not end within timeoutMs.
+    int RunAnotherPrindle(const QStringList& arguments, int timeoutMs = 15000);
+    // From now on the program starts as an installed one: from PREFIX/bin beside
+    // PREFIX/share/prindle, with PRD.INI and its folders in the home folder. Returns PREFIX/bin.
+    QString UseInstalledLayout();
+    // The home folder of this test's user ($HOME).
+    QString HomeFolder() const;
     bool PrindleRunning() const;
     // Waits for the program to end, at most timeoutMs; true when it ended.
     bool WaitForExit(int timeoutMs = 10000);
@@ -72,6 +80,9 @@ protected:
     // Waits until no window with that title is shown.
     bool WaitForWindowGone(const QString& titlePrefix, int timeoutMs = 10000);
     QString ActiveWindowTitle();
+    // Shows a window of another program (a plain X window with this title) and waits until it
+    // is the active one; it goes with the desktop.
+    void ShowOtherProgramsWindow(const QString& title);
     TXWindow MainWindow();
     // The pop-up menus on the screen now.
     std::vector<TXWindow> PopupMenus();

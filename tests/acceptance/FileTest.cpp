@@ -132,7 +132,7 @@ TEST_F(FileAcceptanceTest, AFailedSaveAsSaysWhyAndKeepsTheCardsName) {
     EXPECT_TRUE(message.contains(QStringLiteral("Cannot create file /no-such-folder/card.PRD ("))) << message.toStdString();
     Key(QStringLiteral("Return"));
     Settle();
-    EXPECT_EQ(MainWindow().Title, QStringLiteral("Prindle - BC0001.PRD"));
+    EXPECT_EQ(MainWindow().Title, QStringLiteral("Prindle - *BC0001.PRD"));
     // The card is still unsaved, and Save writes its own file.
     ClickControl(Button, QStringLiteral("Save"));
     Settle();

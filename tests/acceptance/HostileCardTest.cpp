@@ -77,8 +77,12 @@ TEST_F(HostileCardAcceptanceTest, CardsThatOnceBrokeTheProgramOpenAndPreview) {
     StartPrindle();
     for (const QString& name : {QStringLiteral("symbol.PRD"), QStringLiteral("huge.PRD")}) {
         Open(name);
-        ASSERT_TRUE(WaitUntil([&] { return MainWindow().Title == "Prindle - " + name; }))
-            << name.toStdString();
+        // The title names the card; a symbol whose character measures nothing is refitted when
+        // it is first painted, which marks the card as changed ("*" before the name).
+        ASSERT_TRUE(WaitUntil([&] {
+            const QString title = MainWindow().Title;
+            return title == "Prindle - " + name || title == "Prindle - *" + name;
+        })) << name.toStdString();
         Settle();
         EXPECT_TRUE(PrindleRunning()) << name.toStdString();
     }

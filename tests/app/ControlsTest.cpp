@@ -8,14 +8,17 @@
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <tuple>
 
 using ControlsTest = MainScreenFixture;
 
@@ -119,25 +122,30 @@ TEST_F(ControlsTest, MenusHoldTheirEntriesInOrderWithTheirShortcuts) {
     EXPECT_EQ(menus, QStringList({"File1=&File", "Edit1=&Edit", "Help1=&Help"}));
     EXPECT_EQ(
         entries(main->File1),
-        QStringList({"New1=&New", "Open1=&Open", "Delete1=&Delete", "-", "mnuSave=Save [Ctrl+S]",
-                     "mnuSaveAs=Save &As...", "-", "mnuPrint=&Print", "mnuPreview=Pre&view", "-",
+        QStringList({"New1=&New [Ctrl+N]", "Open1=&Open [Ctrl+O]", "Delete1=&Delete", "-",
+                     "mnuSave=Save [Ctrl+S]", "mnuSaveAs=Save &As... [Ctrl+Shift+S]", "-",
+                     "mnuPrint=&Print [Ctrl+P]", "mnuPreview=Pre&view", "-",
                      "PrinterSetup1=Printer S&etup", "PrinterFineTuning1=Printer Fine &Tuning",
-                     "PrintOutlineTestPage1=Print O&utline Test Page", "-", "Exit1=E&xit"}));
+                     "PrintOutlineTestPage1=Print O&utline Test Page", "-", "Exit1=E&xit [Ctrl+Q]"}));
     // The default font entry shows the font, never its placeholder caption.
     EXPECT_EQ(entries(main->Edit1),
-              QStringList({"mnuDefaultFont=Default Font: Arial, 10 pt ",
+              QStringList({"mnuUndo=&Undo [Ctrl+Z]", "mnuRedo=&Redo [Ctrl+Shift+Z]", "-",
+                           "mnuDefaultFont=Default Font: Arial, 10 pt ",
                            "PersonalInformation1=&Personal Information",
                            "mnuSetorChangeBackgroundArt=&Set or Change Background Art"}));
     EXPECT_EQ(entries(main->Help1), QStringList({"Contents1=&Contents", "About1=&About"}));
     EXPECT_EQ(entries(main->WhatsThisMenu), QStringList({"Whatsthis=What's this?"}));
 }
 
-TEST_F(ControlsTest, SaveIsDisabledWhileTheCardHasNoFileName) {
+TEST_F(ControlsTest, SaveIsDisabledWhileTheCardHasNoFileNameAndCtrlSNamesItWithSaveAs) {
     Start();
     QSignalSpy saves(main->mnuSave, &QAction::triggered);
     EXPECT_FALSE(main->mnuSave->isEnabled());
+    dialogs.fileAnswers.push_back(std::nullopt);
     QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saves.count(), 0);
+    EXPECT_EQ(dialogs.asked, QStringList{"save:|BC0001.PRD"});
+    dialogs.asked.clear();
 
     main->CurrentFileName = folder.filePath("saved/BC0007.PRD");
     main->Setbuttons();
@@ -146,11 +154,35 @@ TEST_F(ControlsTest, SaveIsDisabledWhileTheCardHasNoFileName) {
     QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saves.count(), 1);
 
+    EXPECT_TRUE(dialogs.asked.isEmpty()) << "Ctrl+S of a card with a file asked for a name";
+
     main->CurrentFileName.clear();
-    main->SetChangesMade(true);
+    main->SetChangesMade(false);
     EXPECT_FALSE(main->mnuSave->isEnabled());
     main->Setbuttons();
     EXPECT_EQ(main->windowTitle(), "Prindle");
+}
+
+TEST_F(ControlsTest, TheTitleMarksUnsavedChangesBeforeTheName) {
+    Start();
+    const std::tuple<QString, bool, QString> cases[] = {
+        {"", false, "Prindle"},
+        {"", true, "Prindle - *Untitled"},
+        {"saved/BC0007.PRD", false, "Prindle - BC0007.PRD"},
+        {"saved/BC0007.PRD", true, "Prindle - *BC0007.PRD"},
+    };
+    for (const auto& [file, changed, title] : cases) {
+        main->CurrentFileName = file.isEmpty() ? QString() : folder.filePath(file);
+        main->SetChangesMade(changed);
+        EXPECT_EQ(main->windowTitle(), title);
+    }
+    // A change reported by the card marks the title at once; saving clears the mark.
+    main->SetChangesMade(false);
+    main->BusinessCardPanel->NotifyLabelChanged();
+    EXPECT_EQ(main->windowTitle(), "Prindle - *BC0007.PRD");
+    QDir().mkpath(folder.filePath("saved"));
+    main->mnuSaveClick();
+    EXPECT_EQ(main->windowTitle(), "Prindle - BC0007.PRD");
 }
 
 TEST_F(ControlsTest, PanelChangesShowSaveAndCancelWhichAnswerEnterAndEsc) {
@@ -237,9 +269,10 @@ TEST_F(ControlsTest, AboutShowsTheLogoAndVersionCentredOverTheMainWindow) {
             return int(mrCancel);
         }
         EXPECT_FALSE(logo->pixmap().isNull());
-        EXPECT_EQ(form.findChild<QLabel*>("VersionLabel")->text(), "Version 2.1c");
+        // The program's own version and platform.
+        EXPECT_EQ(form.findChild<QLabel*>("VersionLabel")->text(), "Version " PRINDLE_VERSION);
         EXPECT_EQ(form.findChild<QLabel*>("PlatformLabel")->text(),
-                  "32-bit version for Windows 95");
+                  QString("%1-bit version for Linux").arg(QSysInfo::WordSize));
         EXPECT_EQ(okButton->text(), "OK");
         const QRect m = main->frameGeometry();
         const QSize s = form.frameGeometry().size();

@@ -146,6 +146,21 @@ TEST(SharedRoutines, ProgramFolderEndsWithASlashAndHoldsTheIniFile) {
     EXPECT_EQ(IniFileName(), testFolder + "/PRD.INI");
 }
 
+TEST(SharedRoutines, AProgramInABinFolderBesideItsDataFolderIsInstalled) {
+    QTemporaryDir root;
+    for (const char* folder : {"usr/bin", "usr/share/prindle", "lonely/bin", "build", "odd/binary",
+                               "odd/share/prindle", "other/bin", "other/share/someone"})
+        ASSERT_TRUE(QDir().mkpath(root.filePath(folder)));
+    const std::pair<const char*, bool> layouts[] = {
+        {"usr/bin", true},    {"lonely/bin", false}, {"build", false},
+        {"odd/binary", false}, {"other/bin", false},
+    };
+    for (const auto& [folder, installed] : layouts)
+        EXPECT_EQ(IsInstalledLayout(root.filePath(folder)), installed) << folder;
+    // The test executable runs from its build folder: cards stay in the program folder.
+    EXPECT_EQ(CardFolder(), ProgramSubfolder("Saved"));
+}
+
 TEST(SharedRoutines, DialogsAreCentredOverTheMainWindowUnlessItIsMaximized) {
     QWidget mainForm;
     mainForm.setGeometry(100, 50, 600, 400);

@@ -98,7 +98,9 @@ TEST_F(PanelTest, UniqueNameSkipsTakenNamesAndGivesUpAfterAThousand) {
     for (int n = 1; n <= 1000; ++n) {
         auto* c = new TComponent(form.get());
         c->SetName(QStringLiteral("special%1").arg(n)); // names compare without case
-        if (n == 3) EXPECT_EQ(panel->UniqueName("Special"), "Special4");
+        if (n == 3) {
+            EXPECT_EQ(panel->UniqueName("Special"), "Special4");
+        }
     }
     EXPECT_EQ(panel->UniqueName("Special"), "");
 }
@@ -203,8 +205,16 @@ TEST_F(PanelTest, RightClickOnEmptyPanelShowsThePanelMenu) {
     Release(100, 100, {}, Qt::RightButton);
     EXPECT_EQ(LastPoppedMenu(), panel->PanelMenu);
     EXPECT_FALSE(FindMenuAction(panel->PanelMenu, "Delete")->isEnabled());
-    EXPECT_FALSE(FindMenuAction(panel->PanelMenu, "Lock All")->isEnabled());
-    EXPECT_TRUE(FindMenuAction(panel->PanelMenu, "Select All")->isEnabled());
+    // The commands on every object are disabled while the card has none.
+    const char* everyObject[] = {"Lock All", "Unlock All", "Mark All Selectable",
+                                 "Mark All Unselectable", "Select All"};
+    for (const char* c : everyObject)
+        EXPECT_FALSE(FindMenuAction(panel->PanelMenu, c)->isEnabled()) << c;
+    panel->PanelMenu->hide();
+    AddBox(10, 10, 40, 20);
+    PopupMenuAt(panel->PanelMenu, QPoint(0, 0));
+    for (const char* c : everyObject)
+        EXPECT_TRUE(FindMenuAction(panel->PanelMenu, c)->isEnabled()) << c;
     panel->PanelMenu->hide();
 }
 

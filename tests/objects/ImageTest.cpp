@@ -350,6 +350,10 @@ TEST_F(ImageTest, CardFilesKeepBitmapsAndMetafilesByteForByte) {
         EXPECT_TRUE(bytes.contains(counted("TMetafile", fileBytes(wmf))));
         EXPECT_EQ(bytes.count("Picture.Data"), 2);
     }
+    // The picture stands where Picture is declared: after AutoSize, before Stretch.
+    const qsizetype data = first.indexOf("Picture.Data");
+    EXPECT_LT(first.indexOf("AutoSize"), data);
+    EXPECT_LT(data, first.indexOf("Stretch"));
     ASSERT_EQ(panel->DesignObjects().size(), 3);
     auto* bitmapBack = qobject_cast<TGImage*>(panel->DesignObjects().at(0));
     auto* metafileBack = qobject_cast<TGImage*>(panel->DesignObjects().at(1));

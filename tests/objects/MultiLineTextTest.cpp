@@ -344,6 +344,7 @@ TEST_F(MultiLineCard, CardFileKeepsLinesAlignmentFontAndWrapping) {
     const QByteArray lines = Str("Items.Strings") + '\x01' + '\x06' + Str("Line one") + '\x06' +
                              '\x00' + '\x06' + Str("Caf\xe9 three") + '\x00';
     EXPECT_TRUE(first.contains(lines)) << "a list of strings, Windows-1252 encoded";
+    EXPECT_LT(first.indexOf(lines), first.indexOf(Str("AutoSize"))) << "Items is declared first";
     EXPECT_EQ(first.count(Str("AutoSize") + "\x09"), 2) << "AutoSize is always written";
     EXPECT_TRUE(first.contains(Str("Alignment") + "\x07" + Str("taCenter")));
     EXPECT_EQ(first.count(Str("WordWrap")), 1);

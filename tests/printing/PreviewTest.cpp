@@ -136,6 +136,23 @@ TEST_F(Preview, ClicksZoomInWithTheLeftButtonAndOutWithTheOthers) {
     });
 }
 
+TEST_F(Preview, AZoomButtonIsDisabledAtItsEndOfTheRange) {
+    RunPreview([](TPreviewForm& p) {
+        for (int i = 0; i < 7; ++i)
+            p.sbZoomIn->click();
+        EXPECT_DOUBLE_EQ(Zoom(p), 200.0);
+        EXPECT_FALSE(p.sbZoomIn->isEnabled());
+        EXPECT_TRUE(p.sbZoomOut->isEnabled());
+        for (int i = 0; i < 19; ++i)
+            p.sbZoomOut->click();
+        EXPECT_DOUBLE_EQ(Zoom(p), 10.0);
+        EXPECT_FALSE(p.sbZoomOut->isEnabled());
+        EXPECT_TRUE(p.sbZoomIn->isEnabled());
+        p.sbZoomPage->click();
+        EXPECT_TRUE(p.sbZoomIn->isEnabled() && p.sbZoomOut->isEnabled());
+    });
+}
+
 TEST_F(Preview, ZoomButtonsStepAndFit) {
     RunPreview([](TPreviewForm& p) {
         p.sbZoomIn->click();

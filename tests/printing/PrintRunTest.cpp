@@ -2,6 +2,7 @@
 // outline test, background art, Cancel, the status window and the panel's zoom.
 #include "PrintRunFixture.h"
 
+#include "objects/Gbcshape.h"
 #include "report/RepDevice.h"
 #include "toolkit/Exceptions.h"
 
@@ -110,6 +111,39 @@ TEST_F(PrintRun, OnlyPositionTenOnThreeSheets) {
             EXPECT_TRUE(IsWhite(page, Px(x + 1.75), Px(y + 1.0))) << "position " << index + 1;
         }
     }
+}
+
+TEST_F(PrintRun, EachCardDrawsOnlyInsideItsOwnRectangle) {
+    // A bar from the middle of the card to 2.2 inches past its right edge, as an over-long
+    // line of text reaches out on screen; and an object that selects and clears a clip of its
+    // own before drawing past the bottom edge.
+    auto* bar = AddBlackCard();
+    bar->SetBounds(168, 0, 380, 48);
+    auto* probe = AddProbe();
+    probe->OnPrint = [](TBaseReport& report, double X, double Y) {
+        report.PushClipRect(X, Y, X + 1.0, Y + 1.0);
+        report.SelectClipRegion();
+        report.ClearClipRegion();
+        report.PopClipRegion();
+        report.SetBrush(clBlack, bsSolid, nullptr);
+        report.Rectangle(X + 0.25, Y + 1.5, X + 0.75, Y + 2.5);
+    };
+    AnswerStatusWindow();
+    RunLabelPrinter(MakeRun(true));
+    const QImage page = RasterisePdfPage(PdfPath(), 1);
+    ASSERT_FALSE(page.isNull());
+    for (int index = 0; index < 10; ++index) {
+        SCOPED_TRACE(index + 1);
+        const double x = index % 2 == 0 ? 0.75 : 4.25, y = 0.5 + (index / 2) * 2.005;
+        EXPECT_TRUE(IsBlack(page, Px(x + 3.0), Px(y + 0.25)));
+        EXPECT_TRUE(IsWhite(page, Px(x + 3.5) + 2, Px(y + 0.25))); // the next card or the margin
+        EXPECT_TRUE(IsBlack(page, Px(x + 0.5), Px(y + 1.9)));
+        if (index < 8) {
+            EXPECT_TRUE(IsWhite(page, Px(x + 0.5), Px(y + 2.005) + 2)); // the card below
+        }
+    }
+    // Nothing of the right-hand cards reaches the right margin.
+    EXPECT_TRUE(IsWhite(page, Px(8.0), Px(0.75)));
 }
 
 TEST_F(PrintRun, OutlineTestDrawsOnePixelOutlinesAndNoContent) {

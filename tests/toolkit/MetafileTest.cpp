@@ -11,7 +11,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -637,6 +640,51 @@ TEST_F(MetafileTest, TheFileIsKeptByteForByte) {
     TMetafile m;
     m.LoadFromBytes(ReadAll(Corpus + "/emf/poi/wrench.emf"));
     EXPECT_TRUE(m.Enhanced());
+}
+
+TEST_F(MetafileTest, TextIsReadInTheCodePageOfItsFontsCharacterSet) {
+    // WMF text records hold bytes; the font's character set says which code page they are in.
+    const QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(300);
+        TCanvas canvas(&writer);
+        int row = 0;
+        for (const auto& [charset, bytes] : {std::pair{161, QByteArray("\xD9\xEC\xDD\xE3\xE1")},
+                                             {204, QByteArray("\xCC\xEE\xF1\xEA\xE2\xE0")},
+                                             {238, QByteArray("\xA3\xF3"
+                                                              "d\x9F")},
+                                             {0, QByteArray("caf\xE9")}}) {
+            QByteArray font;
+            for (int v : {-40, 0, 0, 0, 400})
+                Put16(font, v);
+            font.append(char(0)).append(char(0)).append(char(0)).append(char(charset));
+            font.append(4, '\0').append("Arial").append(27, '\0');
+            QByteArray text;
+            Put16(text, int(bytes.size()));
+            text.append(bytes);
+            if (bytes.size() % 2) text.append('\0');
+            Put16(text, 10); // y
+            Put16(text, 10); // x
+            Wmf w;
+            w.objects = 1;
+            w.Rec(W_SETWINDOWORG, {0, 0}).Rec(W_SETWINDOWEXT, {100, 400});
+            w.Raw(0x02FB, font).Rec(W_SELECTOBJECT, {0}).Raw(0x0521, text);
+            Loaded(w.Build(true, {0, 0, 400, 100}))
+                .Draw(canvas, TRect::FromBounds(0, row, 800, row + 200));
+            row += 250;
+        }
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* expected :
+         {"\u03A9\u03BC\u03AD\u03B3\u03B1", "\u041C\u043E\u0441\u043A\u0432\u0430",
+          "\u0141\u00F3d\u017A", "caf\u00E9"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected)))
+            << expected << " in " << text.toStdString();
 }
 
 // ---- Reference renderings ------------------------------------------------------------------

@@ -16,12 +16,13 @@ struct SecondStart {
 
 // Claims the key on a thread of its own while this thread keeps the event loop running, as
 // two processes would: the first instance answers from its event loop.
-inline SecondStart ClaimFromAnotherThread(const QString& key) {
+// With a file, the later start hands that file over to be opened.
+inline SecondStart ClaimFromAnotherThread(const QString& key, const QString& file = QString()) {
     SecondStart result;
     std::atomic<bool> done = false;
     std::thread t([&] {
         TSingleInstance second(key);
-        result.first = second.Claim(5000);
+        result.first = second.Claim(5000, file);
         result.answered = second.HandOverAnswered();
         done = true;
     });

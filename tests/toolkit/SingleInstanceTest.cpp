@@ -39,6 +39,33 @@ TEST(SingleInstance, SecondClaimAsksTheFirstToShowItsWindow) {
     EXPECT_EQ(showRequests, 2);
 }
 
+TEST(SingleInstance, ASecondStartWithAFileHandsOverThatFileWhateverItsName) {
+    const QString key = UniqueKey();
+    TSingleInstance first(key);
+    QStringList opened;
+    int showRequests = 0;
+    first.OnOpenRequest = [&](const QString& file) { opened << file; };
+    first.OnShowRequest = [&] { ++showRequests; };
+    ASSERT_TRUE(first.Claim());
+
+    // Blanks, a line break, percent signs and letters beyond ASCII arrive as they were sent.
+    const QStringList files = {QStringLiteral("/home/u/Documents/Prindle/BC0001.PRD"),
+                               QStringLiteral("/tmp/my card %20 100%.prd"),
+                               QStringLiteral("/tmp/two\nlines.PRD"),
+                               QStringLiteral("/tmp/Visitenkarte M\u00fcller \u540d\u523a.PRD")};
+    for (const QString& file : files) {
+        const SecondStart second = ClaimFromAnotherThread(key, file);
+        EXPECT_TRUE(second.HandedOver()) << file.toStdString();
+    }
+    EXPECT_EQ(opened, files);
+    EXPECT_EQ(showRequests, 0);
+
+    // Without a file handler, a hand-over with a file still shows the window.
+    first.OnOpenRequest = nullptr;
+    EXPECT_TRUE(ClaimFromAnotherThread(key, files[0]).HandedOver());
+    EXPECT_EQ(showRequests, 1);
+}
+
 TEST(SingleInstance, KeyIsFreeAgainOnceTheFirstEnds) {
     const QString key = UniqueKey();
     {

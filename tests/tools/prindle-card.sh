@@ -30,6 +30,10 @@ dump=$("$tool" dump "$fixtures/rectangle.prd") || fail "dump exited $?"
 "$tool" resave "$work/out.prd" "$work/again.prd" && cmp -s "$work/out.prd" "$work/again.prd" ||
   fail "a second resave is not byte-identical"
 
+# Wide strings are dumped as the text they hold.
+"$tool" dump "$fixtures/scripts.prd" | grep -qxF "  Caption = 'Łukasz Ωμέγα 東京'" ||
+  fail "wide string dumped as: $("$tool" dump "$fixtures/scripts.prd" | grep Caption)"
+
 # A file that cannot be read: the program's message on standard error, exit 1.
 check_error() { # expected-message command...
   local message=$1

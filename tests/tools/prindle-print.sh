@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # prindle-print: the sample card to PDF and PNG, sheets and positions, the recorded stream, the
 # nudges from PRD.INI, and the exit codes for bad files and bad usage.
-# usage: prindle-print.sh PATH/TO/prindle-print SAMPLE-CARD
+# usage: prindle-print.sh PATH/TO/prindle-print SAMPLE-CARD FIXTURE-FOLDER
 set -u
 card=$2
+fixtures=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The tool runs from a folder of its own, its program folder, with a temporary folder of its own,
@@ -31,6 +32,16 @@ out=$("$tool" "$card" -o "$work/sheet.pdf") || fail "pdf exited $?"
 # Without -o the PDF goes beside the card.
 cp "$card" "$work/beside.PRD"
 "$tool" "$work/beside.PRD" >/dev/null && [ -s "$work/beside.pdf" ] || fail "no PDF beside the card"
+
+# Polish, Greek and Japanese text reaches the PDF as text, through the stream played back too.
+"$tool" "$fixtures/scripts.prd" -o "$work/scripts.pdf" --record "$work/scripts.rps" >/dev/null ||
+  fail "scripts pdf exited $?"
+"$tool" --play "$work/scripts.rps" -o "$work/scripts-played.pdf" >/dev/null || fail "scripts play exited $?"
+for pdf in scripts scripts-played; do
+  [ "$(pdftotext "$work/$pdf.pdf" - | grep -cxF 'Łukasz Ωμέγα 東京')" = 10 ] ||
+    fail "$pdf.pdf lacks the text of its ten cards: $(pdftotext "$work/$pdf.pdf" - | head -3)"
+  pdffonts "$work/$pdf.pdf" | grep -q 'IPA' || fail "$pdf.pdf draws no Japanese glyphs"
+done
 
 # A PNG of page 1 through the preview, at a zoom; the recorded stream starts with its job code.
 "$tool" "$card" -o "$work/100.png" >/dev/null || fail "png exited $?"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the SuperShape card file fixtures of this folder byte by byte from the card file
-format (component records of published properties, Image.Data last), independently of the
-program's own writer. Run it from this folder; the tests read the files it writes."""
+format (component records of published properties, Image.Data where Image is declared),
+independently of the program's own writer. Run it from this folder; the tests read the files
+it writes."""
 import struct
 
 
@@ -69,8 +70,10 @@ def super_shape(name, left, top, width, height, back=0xFFFFFF, fill="gdUp", fore
     props = [prop("Left", integer(left)), prop("Top", integer(top)),
              prop("Width", integer(width)), prop("Height", integer(height)),
              prop("BackColor", colour(back)), prop("FillDirection", ident(fill)),
-             prop("ForeColor", colour(fore)), prop("GradientToColor", colour(to)),
-             prop("InVectorPercent", integer(percent)), prop("OutlineColor", colour(outline)),
+             prop("ForeColor", colour(fore)), prop("GradientToColor", colour(to))]
+    if image:
+        props.append(prop("Image.Data", binary(struct.pack("<I", len(image)) + image)))
+    props += [prop("InVectorPercent", integer(percent)), prop("OutlineColor", colour(outline)),
              prop("OutlineStyle", ident(outline_style)),
              prop("OutlineWidth", integer(outline_width)), prop("Pattern", ident(pattern)),
              prop("RoundPerc", integer(corner)), prop("ShadowColor", colour(shadow)),
@@ -81,8 +84,6 @@ def super_shape(name, left, top, width, height, back=0xFFFFFF, fill="gdUp", fore
               prop("Vectors", integer(vectors))]
     if last_file:
         props.append(prop("LastBitmapFileNameandPath", string(last_file)))
-    if image:
-        props.append(prop("Image.Data", binary(struct.pack("<I", len(image)) + image)))
     return (b"TPF0" + short_str("TSuperShape") + short_str(name) + b"".join(props) +
             b"\x00" + b"\x00")
 
