@@ -1,6 +1,9 @@
 // Saving and loading a card of 1,000 objects (half box shapes, half text) through the object
-// stream and the card panel.
+// stream and the card panel; loading a generated card of 8,000 lines, in the process and as the
+// whole prindle-card process (time and peak memory).
 #include "BenchMain.h"
+#include "CardGenerator.h"
+#include "ProcessRun.h"
 #include "objects/Gbclabel.h"
 #include "objects/Gbcpanel.h"
 #include "objects/Gbcshape.h"
@@ -8,6 +11,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -65,6 +69,58 @@ void BM_LoadCard(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(BM_LoadCard)->Unit(benchmark::kMillisecond);
+
+// A generated card of 8,000 lines (BenchCards), written once.
+struct LineCard {
+    static constexpr int kLines = 8000;
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("lines.prd"));
+    LineCard() { BenchCards::WriteCard(file, kLines, BenchCards::TMix::Lines); }
+};
+
+LineCard& TheLineCard() {
+    static LineCard card;
+    return card;
+}
+
+void BM_LoadCardOf8000Lines(benchmark::State& state) {
+    LineCard& card = TheLineCard();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto owner = std::make_unique<TComponent>();
+        auto* panel = new TGBusinessCardPanel(owner.get());
+        panel->SetBounds(0, 0, 336, 192);
+        state.ResumeTiming();
+        panel->LoadFromFile(card.file);
+        state.PauseTiming();
+        owner.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * LineCard::kLines);
+}
+BENCHMARK(BM_LoadCardOf8000Lines)->Unit(benchmark::kMillisecond);
+
+// prindle-card resave of the 8,000 lines: start, load, save and end of the whole process.
+void BM_PrindleCardResave8000Lines(benchmark::State& state) {
+    LineCard& card = TheLineCard();
+    const QString out = card.dir.filePath(QStringLiteral("resaved.prd"));
+    double peak = 0.0, cpu = 0.0;
+    for (auto _ : state) {
+        const BenchProcess::TRun run =
+            BenchProcess::Run(QStringLiteral("prindle-card"), {QStringLiteral("resave"), card.file, out});
+        if (run.ExitCode != 0) {
+            state.SkipWithError("prindle-card did not run");
+            break;
+        }
+        peak = std::max(peak, run.PeakMiB);
+        cpu += run.CpuMs;
+    }
+    state.counters["peak_MiB"] = peak;
+    // The tool's own CPU time per run; the benchmark's CPU column is only its waiting.
+    state.counters["tool_cpu_ms"] =
+        state.iterations() ? cpu / static_cast<double>(state.iterations()) : 0.0;
+}
+BENCHMARK(BM_PrindleCardResave8000Lines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

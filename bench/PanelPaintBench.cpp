@@ -1,5 +1,7 @@
-// One full repaint of the card panel at 150 % holding 200 box shapes and text labels.
+// One full repaint of the card panel at 150 % holding 200 box shapes and text labels, and one
+// of a generated card of 500 rectangles, ellipses, lines and text labels.
 #include "BenchMain.h"
+#include "CardGenerator.h"
 #include "objects/Gbcpanel.h"
 #include "objects/Gbcshape.h"
 #include "objects/Gplabel.h"
@@ -45,9 +47,31 @@ void BM_RepaintCardAt150With200Objects(benchmark::State& state) {
     delete panel;
 }
 
+void BM_RepaintCardAt150With500Objects(benchmark::State& state) {
+    TComponent form;
+    auto* panel = new TGBusinessCardPanel(&form);
+    panel->SetBounds(0, 0, 336, 192);
+    panel->SetShape(lsRoundRect);
+    panel->SetDrawOutline(true);
+    BenchCards::FillCard(*panel, 500);
+    panel->SetZoom(1.5f);
+    QImage target(panel->size(), QImage::Format_RGB32);
+    {
+        QPainter p(&target);
+        panel->render(&p); // the first paint polishes the widgets and lays out the labels
+    }
+    for (auto _ : state) {
+        QPainter p(&target);
+        panel->render(&p);
+    }
+    state.counters["objects"] = static_cast<double>(panel->DesignObjects().size());
+    delete panel;
+}
+
 } // namespace
 
 BENCHMARK(BM_RepaintCardAt150With200Objects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintCardAt150With500Objects)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return RunQtBenchmarks(argc, argv);

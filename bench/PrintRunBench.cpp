@@ -1,6 +1,10 @@
 // Benchmark: a sheet of ten cards of 50 objects each through the print run: printed to a PDF by
-// prindle-print and in-process, and recorded for a preview and played at 130 %.
+// prindle-print (time and peak memory of the whole process) and in-process, and recorded for a
+// preview and played at 130 %; the same for a generated card of 500 rectangles, ellipses, lines
+// and text labels.
 #include "BenchMain.h"
+#include "CardGenerator.h"
+#include "ProcessRun.h"
 #include "objects/Gbclabel.h"
 #include "objects/Gbcpanel.h"
 #include "objects/Gbcshape.h"
@@ -12,8 +16,8 @@
 #include "toolkit/GdiObjects.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -22,6 +26,12 @@ namespace {
 struct TBenchCard {
     TComponent owner;
     TGBusinessCardPanel* panel;
+
+    // The generated card of that many objects (BenchCards).
+    explicit TBenchCard(int generated) : panel(new TGBusinessCardPanel(&owner)) {
+        panel->SetBounds(0, 0, 336, 192);
+        BenchCards::FillCard(*panel, generated);
+    }
 
     TBenchCard() : panel(new TGBusinessCardPanel(&owner)) {
         panel->SetBounds(0, 0, 336, 192);
@@ -70,22 +80,40 @@ void UsePdfPrinter(const QString& file) {
     device.SetOutputFileName(file);
 }
 
-void BM_PrindlePrintSheetToPdf(benchmark::State& state) {
+// prindle-print of the card to a PDF: start, load, print and end of the whole process.
+void PrindlePrintToPdf(benchmark::State& state, TBenchCard& card) {
     QTemporaryDir dir;
-    TBenchCard card;
     const QString cardFile = dir.filePath(QStringLiteral("bench.PRD"));
     card.panel->SaveToFile(cardFile);
-    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/prindle-print");
+    double peak = 0.0, cpu = 0.0;
     for (auto _ : state) {
-        QProcess p;
-        p.start(tool, {cardFile, QStringLiteral("-o"), dir.filePath(QStringLiteral("sheet.pdf"))});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        const BenchProcess::TRun run = BenchProcess::Run(
+            QStringLiteral("prindle-print"),
+            {cardFile, QStringLiteral("-o"), dir.filePath(QStringLiteral("sheet.pdf"))});
+        if (run.ExitCode != 0) {
             state.SkipWithError("prindle-print did not run");
             break;
         }
+        peak = std::max(peak, run.PeakMiB);
+        cpu += run.CpuMs;
     }
+    state.counters["peak_MiB"] = peak;
+    // The tool's own CPU time per run; the benchmark's CPU column is only its waiting.
+    state.counters["tool_cpu_ms"] =
+        state.iterations() ? cpu / static_cast<double>(state.iterations()) : 0.0;
+}
+
+void BM_PrindlePrintSheetToPdf(benchmark::State& state) {
+    TBenchCard card;
+    PrindlePrintToPdf(state, card);
 }
 BENCHMARK(BM_PrindlePrintSheetToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_PrindlePrintSheetOf500ObjectsToPdf(benchmark::State& state) {
+    TBenchCard card(500);
+    PrindlePrintToPdf(state, card);
+}
+BENCHMARK(BM_PrindlePrintSheetOf500ObjectsToPdf)->Unit(benchmark::kMillisecond);
 
 void BM_PrintRunSheetToPdf(benchmark::State& state) {
     QTemporaryDir dir;
@@ -97,10 +125,9 @@ void BM_PrintRunSheetToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintRunSheetToPdf)->Unit(benchmark::kMillisecond);
 
-void BM_PreviewRunRecordAndPlayAt130(benchmark::State& state) {
+void PreviewRunRecordAndPlayAt130(benchmark::State& state, TBenchCard& card) {
     QTemporaryDir dir;
     UsePdfPrinter(dir.filePath(QStringLiteral("unused.pdf")));
-    TBenchCard card;
     TLabelPrintRun run = card.Run(false);
     qint64 bytes = 0;
     run.ShowPreview = [&bytes](QIODevice& stream) {
@@ -116,7 +143,18 @@ void BM_PreviewRunRecordAndPlayAt130(benchmark::State& state) {
         RunLabelPrinter(run);
     state.counters["stream_bytes"] = static_cast<double>(bytes);
 }
+
+void BM_PreviewRunRecordAndPlayAt130(benchmark::State& state) {
+    TBenchCard card;
+    PreviewRunRecordAndPlayAt130(state, card);
+}
 BENCHMARK(BM_PreviewRunRecordAndPlayAt130)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewRunRecordAndPlayAt130With500Objects(benchmark::State& state) {
+    TBenchCard card(500);
+    PreviewRunRecordAndPlayAt130(state, card);
+}
+BENCHMARK(BM_PreviewRunRecordAndPlayAt130With500Objects)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

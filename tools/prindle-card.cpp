@@ -163,6 +163,9 @@ void Resave(const QString& in, const QString& out) {
     auto* panel = new TGBusinessCardPanel(&form); // registers the classes a card may hold
     panel->LoadFromFile(in);
     panel->SaveToFile(out);
+    // The panel goes first and takes its objects with it, oldest first: freeing them newest
+    // first, as the owner would, makes Qt search the panel's list of children for each.
+    delete panel;
 }
 
 } // namespace

@@ -99,7 +99,9 @@ TCardHistory::TStatePtr TCardHistory::Capture() {
                     object.Record = *it;
             }
             object.Locked = o->Locked;
-            object.LockedMark = o->LockedItem && o->LockedItem->isChecked();
+            // A menu not made yet has its mark off (TMenuPart): it is not made for this.
+            const QAction* mark = o->LockedItem.Built();
+            object.LockedMark = mark && mark->isChecked();
             object.Unselectable = o->Unselectable;
             state->Objects.append(object);
         }
@@ -330,7 +332,9 @@ void TCardHistory::RestoreObjects(const TCardState& state) {
 
     for (int j = 0; j < placed.size(); ++j) {
         placed[j]->Locked = want[j].Locked;
-        if (placed[j]->LockedItem) placed[j]->LockedItem->setChecked(want[j].LockedMark);
+        // A menu is made only to show a mark that is on; one not made yet shows it off.
+        if (want[j].LockedMark || placed[j]->LockedItem.Built())
+            if (placed[j]->LockedItem) placed[j]->LockedItem->setChecked(want[j].LockedMark);
         placed[j]->Unselectable = want[j].Unselectable;
     }
     // Back to front as they were: the objects read back go under the ones above them, and

@@ -28,10 +28,23 @@ void TGGraphicControl::SetCloneFunction(TCloneFunction f) { cloneFunction = f; }
 
 void TGGraphicControl::Loaded() {
     TGraphicControl::Loaded();
-    if (HasState(csDesigning) || ObjectMenu) return;
-    ObjectMenu = new QMenu(this);
-    auto add = [this](const QString& caption, auto slot) {
-        QAction* a = ObjectMenu->addAction(caption);
+    if (HasState(csDesigning) || menuOffered_) return;
+    menuOffered_ = true;
+    cloneOffered_ = cloneFunction != nullptr;
+}
+
+void EnsureObjectMenu(const TGGraphicControl* object) {
+    auto* o = const_cast<TGGraphicControl*>(object);
+    if (!o || !o->menuOffered_ || o->ObjectMenu.Built()) return;
+    o->ObjectMenu = new QMenu(o);
+    o->BuildMenu();
+    if (o->OnObjectMenuBuilt) o->OnObjectMenuBuilt(o->ObjectMenu.Built());
+}
+
+void TGGraphicControl::BuildMenu() {
+    QMenu* menu = ObjectMenu.Built();
+    auto add = [this, menu](const QString& caption, auto slot) {
+        QAction* a = menu->addAction(caption);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
@@ -60,15 +73,16 @@ void TGGraphicControl::Loaded() {
         }
     });
     QAction* clone = add(QStringLiteral("Clone"), [this] { CloneObject(); });
-    clone->setEnabled(cloneFunction != nullptr);
-    ObjectMenu->addSeparator();
-    LockedItem = add(QStringLiteral("Locked"), [this] {
+    clone->setEnabled(cloneOffered_);
+    menu->addSeparator();
+    QAction* locked = add(QStringLiteral("Locked"), [this] {
         Locked = !Locked;
         LockedItem->setChecked(Locked);
     });
-    LockedItem->setCheckable(true);
+    locked->setCheckable(true);
+    LockedItem = locked;
     add(QStringLiteral("Unselectable"), [this] { SetUnselectable(true); });
-    ObjectMenu->addSeparator();
+    menu->addSeparator();
     add(QStringLiteral("Center Vertically"), [this] { CenterVertically(); });
     add(QStringLiteral("Center Horizontally"), [this] { CenterHorizontally(); });
 }

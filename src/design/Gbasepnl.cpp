@@ -326,9 +326,17 @@ void TGBasePanel::HookObjectEvents(TGGraphicControl* object) {
         ObjectMouseMove(s, sh, x, y);
     };
     object->OnDblClick = [this](QObject* s) { ObjectDblClick(s); };
-    if (object->ObjectMenu)
-        connect(object->ObjectMenu, &QMenu::triggered, this, &TGBasePanel::MenuCommandChosen,
-                Qt::UniqueConnection);
+    // An object's menu is made when it is first opened (TMenuPart); its commands are hooked
+    // then, so hooking the objects of a card read makes no menus.
+    auto hookMenu = [panel = QPointer<TGBasePanel>(this)](QMenu* menu) {
+        if (panel && menu)
+            connect(menu, &QMenu::triggered, panel, &TGBasePanel::MenuCommandChosen,
+                    Qt::UniqueConnection);
+    };
+    if (QMenu* menu = object->ObjectMenu.Built())
+        hookMenu(menu);
+    else
+        object->OnObjectMenuBuilt = hookMenu;
 }
 
 void TGBasePanel::MenuCommandChosen(QAction* action) {

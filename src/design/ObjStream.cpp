@@ -49,10 +49,17 @@ struct PropInfo {
 struct ClassPlan {
     std::vector<PropInfo> props;
     QHash<QString, int> byName; // lower-case names
+    // The names as declared, each to what its lower-case name finds: the spelling card files
+    // hold, found without making a lower-case copy of every name read.
+    QHash<QString, int> byExactName;
 
     const PropInfo* Find(const QString& name) const {
-        const auto it = byName.constFind(name.toLower());
-        return it == byName.constEnd() ? nullptr : &props[static_cast<std::size_t>(*it)];
+        auto it = byExactName.constFind(name);
+        if (it == byExactName.constEnd()) {
+            it = byName.constFind(name.toLower());
+            if (it == byName.constEnd()) return nullptr;
+        }
+        return &props[static_cast<std::size_t>(*it)];
     }
 };
 
@@ -209,6 +216,11 @@ const ClassPlan& PlanFor(const QMetaObject* mo) {
         }
         plan->byName.insert(info.name.toLower(), static_cast<int>(plan->props.size()));
         plan->props.push_back(std::move(info));
+    }
+    for (std::size_t i = 0; i < plan->props.size(); ++i) {
+        const QString& name = plan->props[i].name;
+        if (plan->byName.value(name.toLower()) == static_cast<int>(i))
+            plan->byExactName.insert(name, static_cast<int>(i));
     }
     slot = std::move(plan);
     return *slot;
@@ -421,6 +433,19 @@ void TWriter::WriteRawInt(uint32_t value, int bytes) {
 }
 
 void TWriter::WriteStr(const QString& text) {
+    // Names and identifiers are ASCII, which the code page keeps as it is: written straight
+    // into the stream, without a converted copy each.
+    const qsizetype n = text.size();
+    if (n <= 255 && std::all_of(text.cbegin(), text.cend(),
+                                [](QChar c) { return c.unicode() < 0x80; })) {
+        out_.append(static_cast<char>(n));
+        const qsizetype at = out_.size();
+        out_.resize(at + n);
+        char* p = out_.data() + at;
+        for (qsizetype i = 0; i < n; ++i)
+            p[i] = static_cast<char>(text[i].unicode());
+        return;
+    }
     const QByteArray bytes = ToWin1252(text).left(255);
     out_.append(static_cast<char>(bytes.size()));
     out_.append(bytes);
@@ -731,16 +756,19 @@ QList<TControl*> SiblingControls(const TControl& control) {
 
 // Follows "Pen.Color" to the object that holds the last part; nullptr when any part is unknown.
 const PropInfo* ResolvePath(QObject*& instance, const QString& path) {
-    const QStringList parts = path.split(QLatin1Char('.'));
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const PropInfo* info = PlanFor(instance->metaObject()).Find(parts[i]);
-        if (!info || i == parts.size() - 1) return info;
+    for (qsizetype start = 0;;) {
+        const qsizetype dot = path.indexOf(QLatin1Char('.'), start);
+        const bool last = dot < 0;
+        const QString part =
+            start == 0 && last ? path : path.mid(start, (last ? path.size() : dot) - start);
+        const PropInfo* info = PlanFor(instance->metaObject()).Find(part);
+        if (!info || last) return info;
         if (info->kind != Kind::Object) return nullptr;
         QObject* nested = info->prop.read(instance).value<QObject*>();
         if (!nested) return nullptr;
         instance = nested;
+        start = dot + 1;
     }
-    return nullptr;
 }
 
 // Every integer a design object stores (but its Tag, which nothing computes with) is a measure:
@@ -815,9 +843,10 @@ void TReader::ReadProperty(TComponentBase& component) {
     if (!info->prop.isWritable()) Fail(InvalidValue);
     if (!info->prop.write(instance, ReadPropValue(*this, *info))) Fail(InvalidValue);
     // A font read from the stream is the control's own.
-    if (auto* control = dynamic_cast<TControl*>(&component);
-        control && instance == &control->Font())
-        control->SetParentFont(false);
+    if (instance != component.AsObject())
+        if (auto* control = dynamic_cast<TControl*>(&component);
+            control && instance == &control->Font())
+            control->SetParentFont(false);
 }
 
 TComponentBase* TReader::ReadComponent() {
@@ -885,7 +914,8 @@ TComponentBase* TReader::ReadComponent() {
         }
         if (!inherited) control->show();
     }
-    if (!loaded_.contains(component)) loaded_.append(component);
+    // A new object cannot be on the list yet; only an inherited record comes back to one.
+    if (!inherited || !loaded_.contains(component)) loaded_.append(component);
     return component;
 }
 

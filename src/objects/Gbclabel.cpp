@@ -13,26 +13,33 @@ const char* const TGBusinessCardLabel::FieldLabels[10] = {
 
 void TGBusinessCardLabel::Loaded() {
     TGPLabel::Loaded();
-    if (!HasState(csDesigning) && ObjectMenu) {
-        if (qobject_cast<TGBusinessCardPanel*>(parentWidget())) {
-            PersonalInfoMenu = new QMenu(QStringLiteral("Personal Information"), ObjectMenu);
-            FillPersonalInfoMenu();
-            QAction* first = ObjectMenu->actions().value(0);
-            ObjectMenu->insertMenu(first, PersonalInfoMenu);
-            ObjectMenu->insertSeparator(first);
-        }
-        // The "Text" entry (Tag 1000) opens the card text dialog: EditText is overridden.
+    if (!HasState(csDesigning) && HasObjectMenu() && !PersonalInfoMenu.Built())
+        offersPersonalInfo_ = qobject_cast<TGBusinessCardPanel*>(parentWidget()) != nullptr;
+}
+
+void TGBusinessCardLabel::BuildMenu() {
+    TGPLabel::BuildMenu();
+    QMenu* menu = ObjectMenu.Built();
+    if (offersPersonalInfo_) {
+        auto* personal = new QMenu(QStringLiteral("Personal Information"), menu);
+        PersonalInfoMenu = personal;
+        FillPersonalInfoMenu();
+        QAction* first = menu->actions().value(0);
+        menu->insertMenu(first, personal);
+        menu->insertSeparator(first);
     }
-    if (TransparentItem) TransparentItem->setChecked(Transparent());
+    // The "Text" entry (Tag 1000) opens the card text dialog: EditText is overridden.
+    // The Transparent entry shows the label as it was loaded (TGBaseLabel::BuildMenu).
 }
 
 void TGBusinessCardLabel::FillPersonalInfoMenu() {
-    PersonalInfoMenu->clear();
+    QMenu* personal = PersonalInfoMenu.Built();
+    personal->clear();
     const auto* panel = qobject_cast<TGBusinessCardPanel*>(parentWidget());
     for (int i = 0; i < 10; ++i) {
         const QString value = panel ? panel->PersonalInfo[i] : QString();
         const QString caption = QString::fromLatin1(FieldLabels[i]) + QLatin1Char('\t') + value;
-        QAction* a = PersonalInfoMenu->addAction(caption);
+        QAction* a = personal->addAction(caption);
         connect(a, &QAction::triggered, this, [this, caption] { PersonalInfoClick(caption); });
     }
 }

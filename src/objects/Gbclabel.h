@@ -9,7 +9,7 @@ public:
     explicit TGBusinessCardLabel(TComponentBase* owner = nullptr) : TGPLabel(owner) {}
 
     // The "Personal Information" submenu, rebuilt each time the menu pops up.
-    QMenu* PersonalInfoMenu = nullptr;
+    TMenuPart<QMenu> PersonalInfoMenu{this};
 
     void Loaded() override;
     void UpdateMenu() override;
@@ -19,7 +19,12 @@ public:
     // The captions of the submenu's entries: label, Tab, value.
     static const char* const FieldLabels[10];
 
+protected:
+    void BuildMenu() override;
+
 private:
+    // Loaded found the label on a card panel: its menu offers the personal information.
+    bool offersPersonalInfo_ = false;
     void FillPersonalInfoMenu();
     void PersonalInfoClick(const QString& caption);
 };

@@ -3,9 +3,8 @@
 
 #include <QMenu>
 
-void TBCShapes::Loaded() {
-    TGLabelShapes::Loaded();
-    if (!ObjectMenu) return;
-    for (QAction* a : ObjectMenu->actions())
+void TBCShapes::BuildMenu() {
+    TGLabelShapes::BuildMenu();
+    for (QAction* a : ObjectMenu.Built()->actions())
         if (a->text() == QLatin1String("Background Pattern")) a->setVisible(false);
 }

@@ -7,5 +7,7 @@ class TBCShapes : public TGLabelShapes {
     Q_OBJECT
 public:
     explicit TBCShapes(TComponentBase* owner = nullptr) : TGLabelShapes(owner) {}
-    void Loaded() override;
+
+protected:
+    void BuildMenu() override;
 };

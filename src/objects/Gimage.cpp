@@ -70,23 +70,30 @@ void TGImage::Loaded() {
     TGGraphicControl::Loaded();
     // A picture read from a card file takes effect as one given any other way.
     PictureChanged();
-    if (!ObjectMenu || LoadImageItem) return;
-    connect(ObjectMenu, &QMenu::aboutToShow, this, &TGImage::UpdateMenu);
-    ObjectMenu->addSeparator();
-    LoadImageItem = ObjectMenu->addAction(QStringLiteral("Load Image From Disk"));
-    connect(LoadImageItem, &QAction::triggered, this, &TGImage::LoadImageFromDiskClick);
-    ObjectMenu->addSeparator();
-    StretchToFitItem = ObjectMenu->addAction(QStringLiteral("Stretch to Fit"));
-    StretchToFitItem->setCheckable(true);
-    connect(StretchToFitItem, &QAction::triggered, this, [this] {
+}
+
+void TGImage::BuildMenu() {
+    TGGraphicControl::BuildMenu();
+    QMenu* menu = ObjectMenu.Built();
+    connect(menu, &QMenu::aboutToShow, this, &TGImage::UpdateMenu);
+    menu->addSeparator();
+    QAction* load = menu->addAction(QStringLiteral("Load Image From Disk"));
+    connect(load, &QAction::triggered, this, &TGImage::LoadImageFromDiskClick);
+    LoadImageItem = load;
+    menu->addSeparator();
+    QAction* stretch = menu->addAction(QStringLiteral("Stretch to Fit"));
+    stretch->setCheckable(true);
+    StretchToFitItem = stretch;
+    connect(stretch, &QAction::triggered, this, [this] {
         SetStretch(!stretch_);
         // The card has changed like with any other command, so closing asks to save it.
         NotifyChanged();
         update();
     });
-    AutoSizeItem = ObjectMenu->addAction(QStringLiteral("AutoSize"));
-    AutoSizeItem->setCheckable(true);
-    connect(AutoSizeItem, &QAction::triggered, this, [this] {
+    QAction* autoSize = menu->addAction(QStringLiteral("AutoSize"));
+    autoSize->setCheckable(true);
+    AutoSizeItem = autoSize;
+    connect(autoSize, &QAction::triggered, this, [this] {
         SetAutoSize(!autoSize_);
         update();
     });

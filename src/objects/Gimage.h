@@ -40,9 +40,9 @@ public:
     // Runs after every change of the picture: the size for AutoSize, the opaque mark, a repaint.
     void PictureChanged();
 
-    QAction* LoadImageItem = nullptr;
-    QAction* StretchToFitItem = nullptr;
-    QAction* AutoSizeItem = nullptr;
+    TMenuPart<QAction> LoadImageItem{this};
+    TMenuPart<QAction> StretchToFitItem{this};
+    TMenuPart<QAction> AutoSizeItem{this};
 
     static constexpr const char* ErrorLoadingFile = "Error loading file!";
     // Reads a picture file into `picture`; a file that cannot be read leaves it as it was and
@@ -50,6 +50,7 @@ public:
     static bool LoadPictureOrSay(TPicture& picture, const QString& file);
 
 protected:
+    void BuildMenu() override;
     void Paint() override;
 
 private:

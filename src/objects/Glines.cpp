@@ -28,12 +28,12 @@ void TGLineShape::SetPen(TPen* value) {
     if (value) pen_->Assign(*value);
 }
 
-void TGLineShape::Loaded() {
-    TGGraphicControl::Loaded();
-    if (!ObjectMenu) return;
-    connect(ObjectMenu, &QMenu::aboutToShow, this, &TGLineShape::UpdateMenu);
-    ObjectMenu->addSeparator();
-    QMenu* style = ObjectMenu->addMenu(QStringLiteral("Style"));
+void TGLineShape::BuildMenu() {
+    TGGraphicControl::BuildMenu();
+    QMenu* menu = ObjectMenu.Built();
+    connect(menu, &QMenu::aboutToShow, this, &TGLineShape::UpdateMenu);
+    menu->addSeparator();
+    QMenu* style = menu->addMenu(QStringLiteral("Style"));
     StyleItems.clear();
     const std::pair<const char*, TLineStyle> styles[] = {
         {"Horizontal", stHorizontal},
@@ -46,11 +46,11 @@ void TGLineShape::Loaded() {
         connect(a, &QAction::triggered, this, [this, value] { StyleClick(value); });
         StyleItems.append(a);
     }
-    connect(ObjectMenu->addAction(QStringLiteral("Color")), &QAction::triggered, this,
+    connect(menu->addAction(QStringLiteral("Color")), &QAction::triggered, this,
             &TGLineShape::ColorClick);
-    ThicknessItems = AddThicknessMenu(ObjectMenu, this, [this](int n) { ThicknessClick(n); });
-    ObjectMenu->addSeparator();
-    connect(ObjectMenu->addAction(QStringLiteral("Stretch To Edges")), &QAction::triggered, this,
+    ThicknessItems = AddThicknessMenu(menu, this, [this](int n) { ThicknessClick(n); });
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Stretch To Edges")), &QAction::triggered, this,
             &TGLineShape::StretchToEdgesClick);
 }
 

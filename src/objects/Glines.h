@@ -29,7 +29,6 @@ public:
     // The pen width drawn on screen at the current zoom.
     int ZoomedPenWidth() const;
 
-    void Loaded() override;
     void UpdateMenu() override;
     void PrintOnReport(TBaseReport& report, double X, double Y) override;
 
@@ -39,6 +38,7 @@ public:
     QList<QAction*> ThicknessItems;
 
 protected:
+    void BuildMenu() override;
     void Paint() override;
 
 private:

@@ -51,23 +51,30 @@ void TGLabelShapes::SetShape(TShapeType value) {
 }
 
 void TGLabelShapes::Loaded() {
+    const bool hadMenu = HasObjectMenu();
     TGGraphicControl::Loaded();
-    if (!ObjectMenu) return;
-    connect(ObjectMenu, &QMenu::aboutToShow, this, &TGLabelShapes::UpdateMenu);
-    ObjectMenu->addSeparator();
-    connect(ObjectMenu->addAction(QStringLiteral("Background Color")), &QAction::triggered, this,
+    if (HasObjectMenu() && !hadMenu) roundedAtLoad_ = IsRounded();
+}
+
+void TGLabelShapes::BuildMenu() {
+    TGGraphicControl::BuildMenu();
+    QMenu* menu = ObjectMenu.Built();
+    connect(menu, &QMenu::aboutToShow, this, &TGLabelShapes::UpdateMenu);
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Background Color")), &QAction::triggered, this,
             &TGLabelShapes::BackgroundColorClick);
-    connect(ObjectMenu->addAction(QStringLiteral("Line Color")), &QAction::triggered, this,
+    connect(menu->addAction(QStringLiteral("Line Color")), &QAction::triggered, this,
             &TGLabelShapes::LineColorClick);
-    ThicknessItems = AddThicknessMenu(ObjectMenu, this, [this](int n) { ThicknessClick(n); });
-    ObjectMenu->addSeparator();
-    TransparentItem = ObjectMenu->addAction(QStringLiteral("Transparent"));
-    TransparentItem->setCheckable(true);
-    connect(TransparentItem, &QAction::triggered, this, [this] { SetTransparent(!Transparent()); });
-    // Only shapes that are rounded when the menu is built get the rounding entries.
-    if (IsRounded()) {
-        ObjectMenu->addSeparator();
-        QMenu* rounding = ObjectMenu->addMenu(QStringLiteral("Degree of Rounding"));
+    ThicknessItems = AddThicknessMenu(menu, this, [this](int n) { ThicknessClick(n); });
+    menu->addSeparator();
+    QAction* transparent = menu->addAction(QStringLiteral("Transparent"));
+    transparent->setCheckable(true);
+    connect(transparent, &QAction::triggered, this, [this] { SetTransparent(!Transparent()); });
+    TransparentItem = transparent;
+    // Only shapes that were rounded when they were loaded get the rounding entries.
+    if (roundedAtLoad_) {
+        menu->addSeparator();
+        QMenu* rounding = menu->addMenu(QStringLiteral("Degree of Rounding"));
         for (int percent = 20; percent <= 80; percent += 10) {
             QAction* a = rounding->addAction(QStringLiteral("%1 %").arg(percent));
             a->setData(percent);

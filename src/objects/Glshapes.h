@@ -44,10 +44,11 @@ public:
     void PrintOnReport(TBaseReport& report, double X, double Y) override;
 
     // Menu entries kept for their check marks.
-    QAction* TransparentItem = nullptr;
+    TMenuPart<QAction> TransparentItem{this};
     QList<QAction*> ThicknessItems;
 
 protected:
+    void BuildMenu() override;
     void Paint() override;
 
 private:
@@ -61,4 +62,6 @@ private:
     TPen* pen_;
     int roundPerc_ = 25;
     TShapeType shape_ = stRectangle;
+    // Only shapes that are rounded when they are loaded get the rounding entries.
+    bool roundedAtLoad_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include "objects/Gf3d.h"
 #include "report/RepBase.h"
+#include "toolkit/AppFonts.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Numbers.h"
 
@@ -236,14 +237,19 @@ void TGBaseLabel::EditFont() {
 
 void TGBaseLabel::Loaded() {
     TGGraphicControl::Loaded();
-    if (!ObjectMenu) return;
-    connect(ObjectMenu, &QMenu::aboutToShow, this, &TGBaseLabel::UpdateMenu);
-    ObjectMenu->addSeparator();
-    connect(ObjectMenu->addAction(QStringLiteral("Font")), &QAction::triggered, this,
+    transparentAtLoad_ = transparent_;
+}
+
+void TGBaseLabel::BuildMenu() {
+    TGGraphicControl::BuildMenu();
+    QMenu* menu = ObjectMenu.Built();
+    connect(menu, &QMenu::aboutToShow, this, &TGBaseLabel::UpdateMenu);
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Font")), &QAction::triggered, this,
             [this] { EditFont(); });
-    connect(ObjectMenu->addAction(QStringLiteral("3D Effects")), &QAction::triggered, this,
+    connect(menu->addAction(QStringLiteral("3D Effects")), &QAction::triggered, this,
             &TGBaseLabel::Effects3DClick);
-    QMenu* alignment = ObjectMenu->addMenu(QStringLiteral("Alignment"));
+    QMenu* alignment = menu->addMenu(QStringLiteral("Alignment"));
     auto addAlignment = [this, alignment](const QString& caption, TAlignment value) {
         QAction* a = alignment->addAction(caption);
         a->setCheckable(true);
@@ -253,13 +259,14 @@ void TGBaseLabel::Loaded() {
     LeftItem = addAlignment(QStringLiteral("Left"), taLeftJustify);
     CenterItem = addAlignment(QStringLiteral("Center"), taCenter);
     RightItem = addAlignment(QStringLiteral("Right"), taRightJustify);
-    ObjectMenu->addSeparator();
-    connect(ObjectMenu->addAction(QStringLiteral("Background Color")), &QAction::triggered, this,
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Background Color")), &QAction::triggered, this,
             &TGBaseLabel::BackgroundColorClick);
-    TransparentItem = ObjectMenu->addAction(QStringLiteral("Transparent"));
-    TransparentItem->setCheckable(true);
-    TransparentItem->setChecked(transparent_);
-    connect(TransparentItem, &QAction::triggered, this, &TGBaseLabel::TransparentClick);
+    QAction* transparent = menu->addAction(QStringLiteral("Transparent"));
+    transparent->setCheckable(true);
+    transparent->setChecked(transparentAtLoad_);
+    connect(transparent, &QAction::triggered, this, &TGBaseLabel::TransparentClick);
+    TransparentItem = transparent;
 }
 
 void TGBaseLabel::UpdateMenu() {
@@ -312,8 +319,32 @@ void TGBaseLabel::CalcLayout() {
     WithCanvas([this](TCanvas& canvas) { CalcLayoutOn(canvas); });
 }
 
+TGBaseLabel::TLayoutInputs TGBaseLabel::LayoutInputs() {
+    TLayoutInputs in;
+    const TFont& f = Font();
+    in.Caption = caption_;
+    in.FontName = f.Name();
+    in.FontHeight = f.Height();
+    in.FontPixelsPerInch = f.PixelsPerInch();
+    in.FontEscapement = f.Escapement();
+    in.ScreenPixelsPerInch = ScreenPixelsPerInch();
+    in.FontsAdded = ApplicationFontsAdded();
+    in.FontStyle = f.Style();
+    in.FontPitch = f.Pitch();
+    in.Zoom = ZoomFactor;
+    in.Angle = angle_;
+    in.Alignment = alignment_;
+    in.Shadow = ShadowOffset;
+    in.Highlight = HighlightOffset;
+    in.Width = Width();
+    in.Height = Height();
+    return in;
+}
+
 void TGBaseLabel::CalcLayoutOn(TCanvas& canvas) {
     if (!LayoutDirty) return;
+    // A layout made while painting is the painting canvas's, not the measuring one's.
+    measuredLayout_.reset();
     SelectZoomedFont(canvas);
     if (angle_ != 0) SelectAngleFont(canvas, angle_);
     const TTextMetric tm = canvas.GetTextMetrics();
@@ -419,8 +450,15 @@ void TGBaseLabel::Paint() {
 }
 
 void TGBaseLabel::PrintOnReport(TBaseReport& report, double X, double Y) {
-    LayoutDirty = true;
-    CalcLayout();
+    // Laid out afresh on the measuring canvas, unless the last such layout was made from what
+    // the label is now: that one is what a new layout would come to (it has fitted the box
+    // already, so nothing in it would move).
+    if (Canvas() || !measuredLayout_ || *measuredLayout_ != LayoutInputs()) {
+        LayoutDirty = true;
+        CalcLayout();
+        if (!Canvas()) measuredLayout_ = LayoutInputs();
+    }
+    LayoutDirty = false;
     const double ppi = ScreenPixelsPerInch();
     auto inchX = [&](int p) { return X + (Left() + p) / ppi; };
     auto inchY = [&](int p) { return Y + (Top() + p) / ppi; };

@@ -5,6 +5,7 @@
 #include "toolkit/Alignment.h"
 
 #include <QAction>
+#include <optional>
 
 class TGBaseLabel : public TGGraphicControl {
     Q_OBJECT
@@ -73,10 +74,10 @@ public:
     TPoint MainOrigin, ShadowOrigin, HighlightOrigin;
 
     // Menu entries kept for their check marks.
-    QAction* LeftItem = nullptr;
-    QAction* CenterItem = nullptr;
-    QAction* RightItem = nullptr;
-    QAction* TransparentItem = nullptr;
+    TMenuPart<QAction> LeftItem{this};
+    TMenuPart<QAction> CenterItem{this};
+    TMenuPart<QAction> RightItem{this};
+    TMenuPart<QAction> TransparentItem{this};
 
     // Recomputes the layout when it is stale; may shrink or grow the box to fit the text.
     void CalcLayout();
@@ -97,6 +98,7 @@ public:
     void PrintOnReport(TBaseReport& report, double X, double Y) override;
 
 protected:
+    void BuildMenu() override;
     void Paint() override;
     void FontChangedNotification() override;
     // Runs fn with the canvas being painted, or with a measuring canvas outside painting.
@@ -125,4 +127,24 @@ private:
     QString caption_;
     bool transparent_ = true;
     TColor backColor_ = clWhite;
+    bool transparentAtLoad_ = true; // what the menu's Transparent entry shows when built
+
+    // Everything the layout is computed from, as it stood after the last layout made outside
+    // painting (on the measuring canvas). Printing a sheet lays each label out for each of
+    // the ten cards; while nothing changed, the layout already made is the one it would make.
+    struct TLayoutInputs {
+        QString Caption, FontName;
+        int FontHeight = 0, FontPixelsPerInch = 0, FontEscapement = 0, ScreenPixelsPerInch = 0;
+        int FontsAdded = 0;
+        TFontStyles FontStyle;
+        TFontPitch FontPitch = fpDefault;
+        float Zoom = 1.0f;
+        int Angle = 0;
+        TAlignment Alignment = taLeftJustify;
+        TPoint Shadow, Highlight;
+        int Width = 0, Height = 0;
+        friend bool operator==(const TLayoutInputs&, const TLayoutInputs&) = default;
+    };
+    TLayoutInputs LayoutInputs();
+    std::optional<TLayoutInputs> measuredLayout_;
 };

@@ -20,15 +20,16 @@ void TGPLabel::EditText() {
     update();
 }
 
-void TGPLabel::Loaded() {
-    TGBaseLabel::Loaded();
-    if (!ObjectMenu) return;
-    ObjectMenu->addSeparator();
-    TextItem = ObjectMenu->addAction(QStringLiteral("Text"));
-    TextItem->setData(TextItemTag);
-    connect(TextItem, &QAction::triggered, this, [this] { EditText(); });
-    ObjectMenu->addSeparator();
-    QMenu* rotation = ObjectMenu->addMenu(QStringLiteral("Rotation"));
+void TGPLabel::BuildMenu() {
+    TGBaseLabel::BuildMenu();
+    QMenu* menu = ObjectMenu.Built();
+    menu->addSeparator();
+    QAction* text = menu->addAction(QStringLiteral("Text"));
+    text->setData(TextItemTag);
+    connect(text, &QAction::triggered, this, [this] { EditText(); });
+    TextItem = text;
+    menu->addSeparator();
+    QMenu* rotation = menu->addMenu(QStringLiteral("Rotation"));
     const std::pair<const char*, int> angles[] = {
         {"No Rotation", 0}, {"90 Degrees", 90}, {"180 Degrees", 180}, {"270 Degrees", 270}};
     for (const auto& [caption, angle] : angles)

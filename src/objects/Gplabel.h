@@ -16,7 +16,9 @@ public:
     void EditFont() override;
     // A double-click edits the text; the menu stays on the right button.
     void DoubleClickCommand(const QPoint&) override { EditText(); }
-    void Loaded() override;
 
-    QAction* TextItem = nullptr;
+    TMenuPart<QAction> TextItem{this};
+
+protected:
+    void BuildMenu() override;
 };

@@ -76,12 +76,16 @@ void TGMultiLineBaseLabel::Loaded() {
     TGGraphicControl::Loaded();
     // Bounds read from a card file skip the rewrap: wrap once all of them are in.
     Rewrap();
-    if (!ObjectMenu) return;
-    connect(ObjectMenu, &QMenu::aboutToShow, this, &TGMultiLineBaseLabel::UpdateMenu);
-    ObjectMenu->addSeparator();
-    connect(ObjectMenu->addAction(QStringLiteral("Font")), &QAction::triggered, this,
+}
+
+void TGMultiLineBaseLabel::BuildMenu() {
+    TGGraphicControl::BuildMenu();
+    QMenu* menu = ObjectMenu.Built();
+    connect(menu, &QMenu::aboutToShow, this, &TGMultiLineBaseLabel::UpdateMenu);
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Font")), &QAction::triggered, this,
             [this] { EditFont(); });
-    QMenu* alignment = ObjectMenu->addMenu(QStringLiteral("Alignment"));
+    QMenu* alignment = menu->addMenu(QStringLiteral("Alignment"));
     auto addAlignment = [this, alignment](const QString& caption, TAlignment value) {
         QAction* a = alignment->addAction(caption);
         a->setCheckable(true);

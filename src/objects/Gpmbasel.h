@@ -38,9 +38,9 @@ public:
     // The display lines of the last wrap; rebuilt, never edited.
     QStringList WrappedLines;
 
-    QAction* LeftItem = nullptr;
-    QAction* CenterItem = nullptr;
-    QAction* RightItem = nullptr;
+    TMenuPart<QAction> LeftItem{this};
+    TMenuPart<QAction> CenterItem{this};
+    TMenuPart<QAction> RightItem{this};
 
     // Breaks Items into WrappedLines at the box's width; does nothing unless WordWrap is set.
     void Rewrap();
@@ -65,6 +65,7 @@ public:
     const char* DefinedPropertiesBefore() const override { return "AutoSize"; }
 
 protected:
+    void BuildMenu() override;
     void Paint() override;
     void WindowPosChanged() override;
     // The lines drawn: the wrapped ones when wrapping, the typed ones otherwise.

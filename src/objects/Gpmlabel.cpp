@@ -8,14 +8,20 @@
 
 void TGMultiLineLabel::Loaded() {
     TGMultiLineBaseLabel::Loaded();
-    if (!ObjectMenu) return;
-    ObjectMenu->addSeparator();
-    connect(ObjectMenu->addAction(QStringLiteral("Text")), &QAction::triggered, this,
+    wordWrapAtLoad_ = WordWrap();
+}
+
+void TGMultiLineLabel::BuildMenu() {
+    TGMultiLineBaseLabel::BuildMenu();
+    QMenu* menu = ObjectMenu.Built();
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Text")), &QAction::triggered, this,
             [this] { EditLines(); });
-    WordWrapItem = ObjectMenu->addAction(QStringLiteral("Word Wrap"));
-    WordWrapItem->setCheckable(true);
-    WordWrapItem->setChecked(WordWrap());
-    connect(WordWrapItem, &QAction::triggered, this, &TGMultiLineLabel::WordWrapClick);
+    QAction* wordWrap = menu->addAction(QStringLiteral("Word Wrap"));
+    wordWrap->setCheckable(true);
+    wordWrap->setChecked(wordWrapAtLoad_);
+    connect(wordWrap, &QAction::triggered, this, &TGMultiLineLabel::WordWrapClick);
+    WordWrapItem = wordWrap;
 }
 
 void TGMultiLineLabel::EditLines() {

@@ -8,7 +8,7 @@ class TGMultiLineLabel : public TGMultiLineBaseLabel {
 public:
     explicit TGMultiLineLabel(TComponentBase* owner = nullptr) : TGMultiLineBaseLabel(owner) {}
 
-    QAction* WordWrapItem = nullptr;
+    TMenuPart<QAction> WordWrapItem{this};
 
     // The "Text" command: edits the lines in the multi-line text editor.
     void EditLines();
@@ -16,6 +16,10 @@ public:
     // A double-click edits the lines; the menu stays on the right button.
     void DoubleClickCommand(const QPoint&) override { EditLines(); }
 
+protected:
+    void BuildMenu() override;
+
 private:
     void WordWrapClick();
+    bool wordWrapAtLoad_ = false; // what the menu's Word Wrap entry shows when built
 };

@@ -18,26 +18,29 @@ TGSymbolLabel::TGSymbolLabel(TComponentBase* owner) : TGBaseLabel(owner) {
     SetCaption(QStringLiteral("["));
 }
 
-void TGSymbolLabel::Loaded() {
-    TGBaseLabel::Loaded();
-    if (!ObjectMenu) return;
-    const QList<QAction*> entries = ObjectMenu->actions();
+void TGSymbolLabel::BuildMenu() {
+    TGBaseLabel::BuildMenu();
+    QMenu* menu = ObjectMenu.Built();
+    const QList<QAction*> entries = menu->actions();
     for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
         QAction* a = *it;
         const QString text = a->menu() ? a->menu()->title() : a->text();
         if (a->data().toInt() == TGPLabel::TextItemTag || text == QLatin1String("Font") ||
             text == QLatin1String("Alignment") || text == QLatin1String("Angle")) {
-            ObjectMenu->removeAction(a);
+            menu->removeAction(a);
             if (QMenu* sub = a->menu())
                 sub->deleteLater(); // its entries go with it
-            else if (a->parent() == ObjectMenu)
+            else if (a->parent() == menu)
                 a->deleteLater();
         }
     }
-    LeftItem = CenterItem = RightItem = nullptr;
-    ObjectMenu->addSeparator();
-    SymbolSelectorItem = ObjectMenu->addAction(QStringLiteral("Symbol Selector"));
-    connect(SymbolSelectorItem, &QAction::triggered, this, [this] { SelectSymbol(); });
+    LeftItem = nullptr;
+    CenterItem = nullptr;
+    RightItem = nullptr;
+    menu->addSeparator();
+    QAction* selector = menu->addAction(QStringLiteral("Symbol Selector"));
+    connect(selector, &QAction::triggered, this, [this] { SelectSymbol(); });
+    SymbolSelectorItem = selector;
 }
 
 void TGSymbolLabel::BoundsChanged() {

@@ -11,10 +11,12 @@ public:
     // The "Symbol Selector" command: picks the character and its font in the chooser.
     void SelectSymbol();
 
-    void Loaded() override;
     void BoundsChanged() override;
     // The panel's font command leaves symbols alone.
     void ApplyFont(const TFont&) override {}
 
-    QAction* SymbolSelectorItem = nullptr;
+    TMenuPart<QAction> SymbolSelectorItem{this};
+
+protected:
+    void BuildMenu() override;
 };

@@ -518,9 +518,28 @@ void TBaseReport::SetFontRotation(int degrees) {
     FontChanged();
 }
 
+namespace {
+
+// Equal for descriptions that make the same device font (TReportFontDesc::SameDeviceFont).
+std::size_t DeviceFontHash(const TReportFontDesc& d) {
+    std::size_t h = qHash(d.Name);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(std::hash<double>()(d.Size));
+    mix(static_cast<std::size_t>(d.Pitch));
+    mix(static_cast<std::size_t>(d.Rotation));
+    mix((d.Bold ? 1u : 0u) | (d.Underline ? 2u : 0u) | (d.Italic ? 4u : 0u) |
+        (d.StrikeOut ? 8u : 0u) | (d.Superscript ? 16u : 0u) | (d.Subscript ? 32u : 0u));
+    return h;
+}
+
+} // namespace
+
 TBaseReport::TDeviceFont& TBaseReport::RealiseFont() {
     if (!fontChanged_ && !fontCache_.empty()) return fontCache_.front();
-    for (auto it = fontCache_.begin(); it != fontCache_.end(); ++it) {
+    const std::size_t hash = DeviceFontHash(font_);
+    const auto [first, last] = fontIndex_.equal_range(hash);
+    for (auto found = first; found != last; ++found) {
+        const auto it = found->second;
         if (it->Desc.SameDeviceFont(font_)) {
             fontCache_.splice(fontCache_.begin(), fontCache_, it);
             fontCache_.front().Desc.Color = font_.Color;
@@ -556,7 +575,17 @@ TBaseReport::TDeviceFont& TBaseReport::RealiseFont() {
         df.InternalLeading = static_cast<double>(tm.tmInternalLeading * toInches * shrink);
     }
     fontCache_.push_front(std::move(df));
-    if (fontCache_.size() > FontCacheSize) fontCache_.pop_back();
+    fontIndex_.emplace(hash, fontCache_.begin());
+    if (fontCache_.size() > FontCacheSize) {
+        const auto oldest = std::prev(fontCache_.end());
+        const auto [from, to] = fontIndex_.equal_range(DeviceFontHash(oldest->Desc));
+        for (auto entry = from; entry != to; ++entry)
+            if (entry->second == oldest) {
+                fontIndex_.erase(entry);
+                break;
+            }
+        fontCache_.pop_back();
+    }
     ++fontsCreated_;
     fontChanged_ = false;
     return fontCache_.front();
@@ -583,6 +612,7 @@ TBaseReport::TFontSelection::~TFontSelection() {
 }
 
 void TBaseReport::ClearFontCache() {
+    fontIndex_.clear();
     fontCache_.clear();
     fontChanged_ = true;
 }
@@ -590,11 +620,21 @@ void TBaseReport::ClearFontCache() {
 double TBaseReport::TextWidth(const QString& text) {
     // Measuring draws nothing, so it works on skipped pages too.
     RequireJob();
-    const TDeviceFont& df = RealiseFont();
+    TDeviceFont& df = RealiseFont();
+    const QPaintDevice* device = Canvas().Device();
+    const int dpi = device ? device->logicalDpiY() : 0;
+    if (df.WidthDevice != device || df.WidthDpi != dpi || df.Widths.size() >= MaxCachedWidths) {
+        df.Widths.clear();
+        df.WidthDevice = device;
+        df.WidthDpi = dpi;
+    }
     int width = 0;
-    {
+    if (const auto known = df.Widths.constFind(text); known != df.Widths.constEnd()) {
+        width = *known;
+    } else {
         TFontSelection selected(*this, df);
         width = Canvas().TextWidth(text);
+        df.Widths.insert(text, width);
     }
     if (width == 0) width = 1;
     return width * scaleX_ / (resolutionX_ * 100.0) * unitsFactor_;

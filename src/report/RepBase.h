@@ -10,10 +10,12 @@
 #include "toolkit/Components.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLabel>
 #include <QStringList>
 #include <list>
 #include <memory>
+#include <unordered_map>
 
 class TBitmap;
 class TGraphic;
@@ -326,15 +328,24 @@ protected:
     void SetLineMetrics(double ascent, double descent, double lineHeight);
 
     // A device font: made once per description and job, kept most recent first. The cache
-    // holds the fonts used last, not every font a job has asked for: a job (or a stream) with
-    // thousands of sizes would otherwise make each lookup a long walk.
-    static constexpr std::size_t FontCacheSize = 32;
+    // holds the fonts used last, not every font a job has asked for (a job or a stream may have
+    // thousands of sizes); it is looked up by a hash of the description, so it can hold every
+    // font a sheet of cards takes in turn: a card whose labels cycle through more fonts than
+    // the cache held made every label's font anew.
+    static constexpr std::size_t FontCacheSize = 256;
+    // Texts whose widths a device font keeps.
+    static constexpr qsizetype MaxCachedWidths = 256;
     struct TDeviceFont {
         TReportFontDesc Desc;
         std::unique_ptr<TFont> Font;
         double Ascent = 0.0; // inches
         double Descent = 0.0;
         double InternalLeading = 0.0;
+        // Widths of texts measured in this font on that device, in device pixels: players
+        // measure the same test string with every font size record.
+        QHash<QString, int> Widths;
+        const QPaintDevice* WidthDevice = nullptr;
+        int WidthDpi = 0;
     };
     // Finds or makes the device font of the current description.
     TDeviceFont& RealiseFont();
@@ -404,6 +415,7 @@ private:
     bool writingCanvasFont_ = false;
     QMetaObject::Connection fontHook_;
     std::list<TDeviceFont> fontCache_;
+    std::unordered_multimap<std::size_t, std::list<TDeviceFont>::iterator> fontIndex_;
     int fontsCreated_ = 0;
     double ascent_ = 0.0, descent_ = 0.0, lineHeight_ = 1.0 / 6.0;
     TColor backgroundColor_ = clWhite;

@@ -612,13 +612,19 @@ void TSuperShape::PrintOnReport(TBaseReport& report, double X, double Y) {
 // ---- Menu, stream, dialog --------------------------------------------------------------------
 
 void TSuperShape::Loaded() {
+    const bool hadMenu = HasObjectMenu();
     TGGraphicControl::Loaded();
-    if (!ObjectMenu || PropertiesItem) return;
-    connect(ObjectMenu, &QMenu::aboutToShow, this, &TSuperShape::UpdateMenu);
-    ObjectMenu->addSeparator();
-    PropertiesItem = ObjectMenu->addAction(QStringLiteral("Properties"));
-    connect(PropertiesItem, &QAction::triggered, this, &TSuperShape::PropertiesClick);
-    Repaint();
+    if (HasObjectMenu() && !hadMenu) Repaint();
+}
+
+void TSuperShape::BuildMenu() {
+    TGGraphicControl::BuildMenu();
+    QMenu* menu = ObjectMenu.Built();
+    connect(menu, &QMenu::aboutToShow, this, &TSuperShape::UpdateMenu);
+    menu->addSeparator();
+    QAction* properties = menu->addAction(QStringLiteral("Properties"));
+    connect(properties, &QAction::triggered, this, &TSuperShape::PropertiesClick);
+    PropertiesItem = properties;
 }
 
 void TSuperShape::DefineProperties(TFiler& filer) {

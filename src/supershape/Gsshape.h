@@ -133,9 +133,10 @@ public:
     void PropertiesClick();
 
     // The menu's "Properties" entry.
-    QAction* PropertiesItem = nullptr;
+    TMenuPart<QAction> PropertiesItem{this};
 
 protected:
+    void BuildMenu() override;
     void Paint() override;
     // A bounds change only rebuilds the gradient; Paint reports the bounds instead.
     void WindowPosChanged() override;

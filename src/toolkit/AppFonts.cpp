@@ -5,6 +5,12 @@
 #include <QFontDatabase>
 #include <QSet>
 
+namespace {
+int fontsAdded = 0;
+}
+
+int ApplicationFontsAdded() { return fontsAdded; }
+
 int AddApplicationFonts(const QString& folder) {
     static QSet<QString> done;
     const QString canonical = QDir(folder).canonicalPath();
@@ -17,5 +23,6 @@ int AddApplicationFonts(const QString& folder) {
     int added = 0;
     for (const QString& file : files)
         if (QFontDatabase::addApplicationFont(QDir(canonical).filePath(file)) >= 0) ++added;
+    fontsAdded += added;
     return added;
 }

@@ -160,7 +160,17 @@ void TCanvas::ApplyBrush() {
     painter_->setBrushOrigin(0, 0);
 }
 
-void TCanvas::ApplyFont() { painter_->setFont(font_->ToQFont()); }
+void TCanvas::ApplyFont() {
+    TFontKey key{font_->Name(), font_->Height(), font_->PixelsPerInch(), font_->Style(),
+                 font_->Pitch()};
+    if (appliedKey_ != key) {
+        appliedFont_ = font_->ToQFont();
+        appliedKey_ = std::move(key);
+    } else if (painter_->font() == appliedFont_) {
+        return; // the painter has that font already
+    }
+    painter_->setFont(appliedFont_);
+}
 
 void TCanvas::ResetState() {
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);

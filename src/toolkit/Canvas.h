@@ -21,6 +21,7 @@
 #include <QPainterPath>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 class TGraphic;
 
@@ -156,6 +157,18 @@ private:
     std::unique_ptr<TPen> pen_;
     std::unique_ptr<TBrush> brush_;
     std::unique_ptr<TFont> font_;
+    // What ApplyFont last made a Qt font of (the colour is the pen's, not the font's), and that
+    // font: text drawn and measured again and again in one font makes it once.
+    struct TFontKey {
+        QString Name;
+        int Height = 0;
+        int PixelsPerInch = 0;
+        TFontStyles Style;
+        TFontPitch Pitch = fpDefault;
+        friend bool operator==(const TFontKey&, const TFontKey&) = default;
+    };
+    std::optional<TFontKey> appliedKey_;
+    QFont appliedFont_;
     TColor textColor_ = clBlack;
     TColor bkColor_ = clWhite;
     TBkMode bkMode_ = bkOpaqueMode;

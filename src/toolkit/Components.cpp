@@ -20,6 +20,7 @@ TComponentBase::~TComponentBase() {
     // Free what we own; each one takes itself off our list as it goes.
     while (!components_.isEmpty()) {
         TComponentBase* c = components_.takeLast();
+        UnindexName(c);
         c->owner_ = nullptr;
         delete c;
     }
@@ -27,12 +28,45 @@ TComponentBase::~TComponentBase() {
 }
 
 void TComponentBase::SetName(const QString& name) {
+    if (owner_) owner_->UnindexName(this);
     name_ = name;
+    if (owner_) owner_->IndexName(this);
     if (QObject* o = AsObject()) o->setObjectName(name);
+}
+
+QString TComponentBase::NameKey(const QString& name) {
+    // Letter case is ignored as QString::compare ignores it: code unit by code unit, folded.
+    // A surrogate is folded together with its partner, so every surrogate gets one key unit;
+    // FindComponent compares the names themselves.
+    QString key(name.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        key[i] = c.isSurrogate() ? QChar(0xD800) : c.toCaseFolded();
+    }
+    return key;
+}
+
+void TComponentBase::IndexName(TComponentBase* component) {
+    if (!component->name_.isEmpty()) byName_.insert(NameKey(component->name_), component);
+}
+
+void TComponentBase::UnindexName(TComponentBase* component) {
+    if (!component->name_.isEmpty()) byName_.remove(NameKey(component->name_), component);
 }
 
 TComponentBase* TComponentBase::FindComponent(const QString& name) const {
     if (name.isEmpty()) return nullptr;
+    TComponentBase* found = nullptr;
+    int matches = 0;
+    const QString key = NameKey(name);
+    const auto [first, last] = byName_.equal_range(key);
+    for (auto it = first; it != last; ++it) {
+        if ((*it)->name_.compare(name, Qt::CaseInsensitive) != 0) continue;
+        found = *it;
+        ++matches;
+    }
+    if (matches <= 1) return found;
+    // Several of that name: the first in the list, as a walk of it would find.
     for (TComponentBase* c : components_)
         if (c->name_.compare(name, Qt::CaseInsensitive) == 0) return c;
     return nullptr;
@@ -43,10 +77,28 @@ void TComponentBase::InsertComponent(TComponentBase* component) {
     if (component->owner_) component->owner_->RemoveComponent(component);
     components_.append(component);
     component->owner_ = this;
+    IndexName(component);
 }
 
 void TComponentBase::RemoveComponent(TComponentBase* component) {
-    if (components_.removeOne(component)) component->owner_ = nullptr;
+    // From both ends at once: components are mostly freed newest first (clearing a card) or
+    // oldest first (their parent freeing its children), and either is then found at once.
+    qsizetype i = -1;
+    for (qsizetype front = 0, back = components_.size() - 1; front <= back; ++front, --back) {
+        if (components_[front] == component) {
+            i = front;
+            break;
+        }
+        if (components_[back] == component) {
+            i = back;
+            break;
+        }
+    }
+    if (i >= 0) {
+        components_.removeAt(i);
+        UnindexName(component);
+        component->owner_ = nullptr;
+    }
 }
 
 TComponent::TComponent(TComponentBase* owner) : TComponentBase(owner) {}
@@ -61,6 +113,13 @@ TComponentBase* AsComponent(QObject* object) {
 
 TControl::TControl(TComponentBase* owner)
     : QWidget(nullptr), TComponentBase(owner), font_(std::make_unique<TFont>()) {
+    // Qt posts every new widget a request to polish it. A control is polished when it is
+    // shown (and one never shown has nothing to polish: it paints with its own font), so the
+    // request only waits in the queue; and while it waits, freeing the control searches the
+    // whole queue for it, so freeing a card of thousands of objects read without an event
+    // loop in between (a card checked before it opens, a command-line tool) took time that
+    // grew with the square of the objects.
+    QCoreApplication::removePostedEvents(this, QEvent::PolishRequest);
     font_->OnChange = [this](TGraphicsObject*) {
         if (!applyingParentFont_) parentFont_ = false;
         PropagateFont();

@@ -11,6 +11,7 @@
 #include "toolkit/Types.h"
 
 #include <QList>
+#include <QMultiHash>
 #include <QObject>
 #include <QWidget>
 #include <functional>
@@ -80,8 +81,16 @@ public:
     virtual void Loaded() { ClearState(csLoading); }
 
 private:
+    // What equal names (letter case ignored) have in common: the lookup key of byName_.
+    static QString NameKey(const QString& name);
+    void IndexName(TComponentBase* component);
+    void UnindexName(TComponentBase* component);
+
     TComponentBase* owner_ = nullptr;
     QList<TComponentBase*> components_;
+    // The named components of components_ by NameKey, so FindComponent is no walk of the list
+    // (reading a card names every object it reads).
+    QMultiHash<QString, TComponentBase*> byName_;
     QString name_;
     int tag_ = 0;
     int state_ = 0;

@@ -199,10 +199,14 @@ TTextRun::TTextRun(const QFont& font, const QString& text, QPaintDevice* device)
             return;
         }
     }
-    const QFontMetrics fm = device ? QFontMetrics(font_, device) : QFontMetrics(font_);
-    width_ = fm.horizontalAdvance(text_);
-    ascent_ = fm.ascent();
-    height_ = fm.height();
+    metrics_.emplace(device ? QFontMetrics(font_, device) : QFontMetrics(font_));
+    ascent_ = metrics_->ascent();
+    height_ = metrics_->height();
+}
+
+int TTextRun::Width() const {
+    if (width_ < 0) width_ = metrics_ ? metrics_->horizontalAdvance(text_) : 0;
+    return width_;
 }
 
 void TTextRun::Draw(QPainter& painter, const QPointF& baseline) const {

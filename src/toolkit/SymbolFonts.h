@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
+#include <optional>
 
 class QPainter;
 class QPaintDevice;
@@ -43,7 +45,9 @@ public:
     const QString& Text() const { return text_; }
     bool ByGlyphIndex() const { return byIndex_; }
 
-    int Width() const { return width_; }
+    // Measured when first asked for: drawing text needs only its ascent, and shaping a run
+    // just to throw its width away costs as much as drawing it.
+    int Width() const;
     int Ascent() const { return ascent_; }
     int Height() const { return height_; }
 
@@ -55,7 +59,8 @@ private:
     QString text_;
     bool byIndex_ = false;
     QGlyphRun glyphs_;
-    int width_ = 0;
+    std::optional<QFontMetrics> metrics_; // ordinary text: what measures its width
+    mutable int width_ = -1;
     int ascent_ = 0;
     int height_ = 0;
 };
