@@ -104,21 +104,8 @@ BENCHMARK(BM_LoadCardOf8000Lines)->Unit(benchmark::kMillisecond);
 void BM_PrindleCardResave8000Lines(benchmark::State& state) {
     LineCard& card = TheLineCard();
     const QString out = card.dir.filePath(QStringLiteral("resaved.prd"));
-    double peak = 0.0, cpu = 0.0;
-    for (auto _ : state) {
-        const BenchProcess::TRun run =
-            BenchProcess::Run(QStringLiteral("prindle-card"), {QStringLiteral("resave"), card.file, out});
-        if (run.ExitCode != 0) {
-            state.SkipWithError("prindle-card did not run");
-            break;
-        }
-        peak = std::max(peak, run.PeakMiB);
-        cpu += run.CpuMs;
-    }
-    state.counters["peak_MiB"] = peak;
-    // The tool's own CPU time per run; the benchmark's CPU column is only its waiting.
-    state.counters["tool_cpu_ms"] =
-        state.iterations() ? cpu / static_cast<double>(state.iterations()) : 0.0;
+    BenchProcess::Measure(state, QStringLiteral("prindle-card"),
+                          {QStringLiteral("resave"), card.file, out});
 }
 BENCHMARK(BM_PrindleCardResave8000Lines)->Unit(benchmark::kMillisecond);
 

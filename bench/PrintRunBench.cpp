@@ -85,22 +85,9 @@ void PrindlePrintToPdf(benchmark::State& state, TBenchCard& card) {
     QTemporaryDir dir;
     const QString cardFile = dir.filePath(QStringLiteral("bench.PRD"));
     card.panel->SaveToFile(cardFile);
-    double peak = 0.0, cpu = 0.0;
-    for (auto _ : state) {
-        const BenchProcess::TRun run = BenchProcess::Run(
-            QStringLiteral("prindle-print"),
-            {cardFile, QStringLiteral("-o"), dir.filePath(QStringLiteral("sheet.pdf"))});
-        if (run.ExitCode != 0) {
-            state.SkipWithError("prindle-print did not run");
-            break;
-        }
-        peak = std::max(peak, run.PeakMiB);
-        cpu += run.CpuMs;
-    }
-    state.counters["peak_MiB"] = peak;
-    // The tool's own CPU time per run; the benchmark's CPU column is only its waiting.
-    state.counters["tool_cpu_ms"] =
-        state.iterations() ? cpu / static_cast<double>(state.iterations()) : 0.0;
+    BenchProcess::Measure(
+        state, QStringLiteral("prindle-print"),
+        {cardFile, QStringLiteral("-o"), dir.filePath(QStringLiteral("sheet.pdf"))});
 }
 
 void BM_PrindlePrintSheetToPdf(benchmark::State& state) {
