@@ -121,8 +121,7 @@ void PreviewRunRecordAndPlayAt130(benchmark::State& state, TBenchCard& card) {
         bytes = stream.size();
         TPreviewForm form;
         form.SetStream(&stream);
-        form.StreamPreview1->Start();
-        form.StreamPreview1->SetZoomFactor(130.0);
+        form.StartPreview();
         benchmark::DoNotOptimize(form.StreamPreview1->PageBitmap().constBits());
         form.FormClose();
     };

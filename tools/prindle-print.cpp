@@ -188,8 +188,8 @@ void WriteFile(const QString& fileName, const QByteArray& bytes) {
 void SavePreviewPicture(QIODevice& stream, double zoom, const QString& fileName) {
     TPreviewForm form;
     form.SetStream(&stream);
+    form.StreamPreview1->SetZoomFactor(zoom); // idle: the page is played once, at this zoom
     form.StreamPreview1->Start();
-    form.StreamPreview1->SetZoomFactor(zoom);
     const QImage page = form.StreamPreview1->PageBitmap();
     form.FormClose();
     if (!page.save(fileName, "PNG"))

@@ -168,7 +168,14 @@ void TPreviewForm::FormActivate() {
     if (!FirstActivation || !isVisible()) return;
     FirstActivation = false;
     if (Placement.Restore) Placement.Restore(this);
+    StartPreview();
+}
+
+void TPreviewForm::StartPreview() {
     Guarded([this] {
+        // The zoom is set while the preview is idle, so page 1 is played once, at the opening
+        // zoom: nobody ever sees it at the 100 % the preview starts with.
+        StreamPreview1->SetZoomFactor(OpeningZoom);
         StreamPreview1->Start();
         for (QObject* child : ScrollBox1->widget()->children()) {
             if (auto* image = qobject_cast<TImage*>(child)) {
@@ -178,7 +185,6 @@ void TPreviewForm::FormActivate() {
                 };
             }
         }
-        StreamPreview1->SetZoomFactor(OpeningZoom);
     });
 }
 

@@ -61,8 +61,10 @@ public:
     void SetStream(QIODevice* stream);
 
     void FormCreate();
-    // The first activation restores the placement, starts the preview and zooms to 130 %.
+    // The first activation restores the placement and starts the preview.
     void FormActivate();
+    // Plays page 1 at the opening zoom; a stream that cannot be played is reported.
+    void StartPreview();
     void FormClose();
     void FormKeyDown(int& Key, TShiftState Shift);
     void CloseButtonClick();
