@@ -6,12 +6,12 @@
 
 namespace num {
 
-// Nearest integer, ties to even (banker's rounding), as the FPU does by default.
-inline int Round(long double v) {
-    return static_cast<int>(std::nearbyintl(v)); // default rounding mode is to-nearest-even
-}
-inline int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
-inline int Round(float v) { return static_cast<int>(std::nearbyint(static_cast<double>(v))); }
+// Nearest integer, ties to even (banker's rounding), as the FPU does by default. rint gives the
+// same result as nearbyint in that mode; nearbyint also saves and restores the floating-point
+// environment on every call, which makes it some twenty times slower for long double.
+inline int Round(long double v) { return static_cast<int>(std::rint(v)); }
+inline int Round(double v) { return static_cast<int>(std::rint(v)); }
+inline int Round(float v) { return static_cast<int>(std::rint(static_cast<double>(v))); }
 
 // Toward zero.
 inline int Trunc(long double v) { return static_cast<int>(v); }
