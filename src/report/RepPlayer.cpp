@@ -156,6 +156,7 @@ void TStreamPrinter::OpenStream() {
         if (!userStream_->isReadable() || !userStream_->seek(0))
             throw Exception(RepMsg::UnexpectedCode);
         stream_ = userStream_;
+        SeekStream(0);
         break;
     case smMemory: {
         QFile file(fileName_);
@@ -190,6 +191,8 @@ void TStreamPrinter::ReleaseStream() {
     if (ownStream_) ownStream_->close();
     ownStream_.reset();
     stream_ = nullptr;
+    readBuffer_.clear();
+    readAt_ = readBase_ = 0;
 }
 
 void TStreamPrinter::ReadJobHeader() {
@@ -238,11 +241,11 @@ void TStreamPrinter::ReadJobHeader() {
     headerPage_ = 0;
     headerPos_ = -1;
     prevLink_ = 0;
-    nextLink_ = stream_->pos();
+    nextLink_ = StreamPos();
 }
 
 void TStreamPrinter::ReadPageHeaderAt(qint64 position) {
-    if (!stream_->seek(position)) Damaged();
+    SeekStream(position);
     Expect(RepCode::NewPage);
     prevLink_ = ReadLong();
     nextLink_ = ReadLong();
@@ -305,8 +308,33 @@ void TStreamPrinter::Damaged() {
 
 // ---- Reading ----
 
+void TStreamPrinter::SeekStream(qint64 position) {
+    readBuffer_.clear();
+    readAt_ = 0;
+    readBase_ = position;
+    if (!stream_->seek(position)) Damaged();
+}
+
+void TStreamPrinter::FillReadBuffer() {
+    constexpr qint64 Chunk = 64 * 1024;
+    readBase_ += readBuffer_.size();
+    readAt_ = 0;
+    readBuffer_.resize(Chunk);
+    const qint64 got = stream_->read(readBuffer_.data(), Chunk);
+    readBuffer_.resize(std::max<qint64>(got, 0));
+    if (got <= 0) Damaged();
+}
+
 void TStreamPrinter::ReadBytes(char* data, qint64 size) {
-    if (!stream_ || size < 0 || stream_->read(data, size) != size) Damaged();
+    if (!stream_ || size < 0) Damaged();
+    while (size > 0) {
+        if (readAt_ == readBuffer_.size()) FillReadBuffer();
+        const qint64 n = std::min(size, readBuffer_.size() - readAt_);
+        std::memcpy(data, readBuffer_.constData() + readAt_, n);
+        readAt_ += n;
+        data += n;
+        size -= n;
+    }
 }
 
 uint8_t TStreamPrinter::ReadByte() {
@@ -358,7 +386,7 @@ QString TStreamPrinter::ReadString() {
 std::unique_ptr<TGraphic> TStreamPrinter::ReadGraphic() {
     const uint8_t kind = ReadByte();
     const int32_t size = ReadLong();
-    if (size < 0 || (!stream_->isSequential() && size > stream_->size() - stream_->pos()))
+    if (size < 0 || (!stream_->isSequential() && size > stream_->size() - StreamPos()))
         Damaged();
     QByteArray bytes(size, '\0');
     ReadBytes(bytes.data(), size);

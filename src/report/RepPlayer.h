@@ -115,8 +115,18 @@ private:
     QIODevice* userStream_ = nullptr;
     QStringList macroData_;
 
+    // Where the stream is read now (the read-ahead buffer is ahead of the stream's own position);
+    // seeking drops the buffer.
+    qint64 StreamPos() const { return readBase_ + readAt_; }
+    void SeekStream(qint64 position);
+    void FillReadBuffer();
+
     QIODevice* stream_ = nullptr;
     std::unique_ptr<QIODevice> ownStream_;
+    // Commands are read a few bytes at a time; they come out of a buffer read ahead in chunks.
+    QByteArray readBuffer_;
+    qint64 readAt_ = 0;   // the next byte in the buffer
+    qint64 readBase_ = 0; // the stream position of the buffer's first byte
     int pageCount_ = 0;
     int streamFirstPage_ = 1, streamLastPage_ = 9999;
     double pageWidth_ = 8.5, pageHeight_ = 11.0;

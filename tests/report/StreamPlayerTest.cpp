@@ -71,6 +71,23 @@ TEST_F(StreamPlayer, DamagedStreamsAreRefused) {
     EXPECT_EQ(PixelAt(p.preview.PageBitmap(), 96, 96), clBlack);
 }
 
+TEST_F(StreamPlayer, APageLongerThanTheReadAheadPlaysToItsEnd) {
+    // 9,000 one-pixel rectangles (153 kB) along the top of the page, the last one at (4, 1).
+    HandBytes commands;
+    for (int i = 0; i < 9000; ++i) {
+        const float left = 4 - (8999 - i) / 96.0f;
+        commands.u8(18).pt(left, 1).pt(left + 1 / 96.0f, 1 + 1 / 96.0f);
+    }
+    const QByteArray page = OnePage(commands.b);
+    ASSERT_GT(page.size(), 2 * 64 * 1024);
+    PreviewOnStream whole(page);
+    EXPECT_EQ(ErrorOf([&] { whole.preview.Start(); }), QStringLiteral("(no exception)"));
+    EXPECT_EQ(PixelAt(whole.preview.PageBitmap(), 4 * 96, 96), clBlack);
+    PreviewOnStream cut(page.left(page.size() - 6));
+    EXPECT_EQ(ErrorOf([&] { cut.preview.Start(); }), RepMsg::UnexpectedCode);
+    EXPECT_EQ(PixelAt(cut.preview.PageBitmap(), 4 * 96 - 2, 96), clBlack);
+}
+
 TEST_F(StreamPlayer, ClipPolygonsUpTo101Points) {
     auto polygon = [](int points) {
         HandBytes c;
