@@ -187,7 +187,13 @@ void TReportRecorder::Patch(qint64 position, const QByteArray& bytes) {
 void TReportRecorder::Record(const TStreamBytes& command) {
     if (!CanRecord()) return;
     Put(command.Bytes());
-    ProcessMessages();
+    // Letting messages run costs more than recording a call, so after the first call of a job
+    // they run once MessageInterval has passed: a Stop button still answers at once.
+    const uint32_t now = GetTickCount();
+    if (messagesRanAt_ == 0 || now - messagesRanAt_ >= MessageInterval) {
+        ProcessMessages();
+        messagesRanAt_ = GetTickCount();
+    }
 }
 
 // ---- Job ----
@@ -198,6 +204,7 @@ void TReportRecorder::Start() {
     if (!OutputDevice().HasPrinters() && !IsForm(Owner()))
         throw Exception(RepMsg::RecorderOwnerNotForm);
     NoteStartTime();
+    messagesRanAt_ = 0;
     recordedPages_ = 0;
     jobHeaderPos_ = 0;
     pageHeaderPos_ = 0;

@@ -113,8 +113,11 @@ private:
     void Put(const QByteArray& bytes);
     void Flush();
     void Patch(qint64 position, const QByteArray& bytes);
-    // Writes a command of the open page and lets pending messages run.
+    // Writes a command of the open page and lets pending messages run (at the first call of the
+    // job, then at most every MessageInterval milliseconds).
     void Record(const TStreamBytes& command);
+    static constexpr uint32_t MessageInterval = 10;
+    uint32_t messagesRanAt_ = 0; // the tick count they last ran at; 0 before the job's first call
     bool CanRecord() const { return stream_ && !suppress_ && pageOpen_; }
 
     void WriteJobHeader();

@@ -1,6 +1,7 @@
 // The report stream as the recorder writes it, checked against bytes written by hand.
 #include "StreamTestSupport.h"
 #include "report/RepStream.h"
+#include "toolkit/Clock.h"
 #include "toolkit/Pictures.h"
 
 #include <QCoreApplication>
@@ -505,14 +506,29 @@ TEST_F(StreamRecorder, WritesGoThroughTheBuffer) {
     EXPECT_EQ(log.data().size(), log.writes[0] + log.writes[1] + log.writes[2] + log.writes[3] + 1);
 }
 
-TEST_F(StreamRecorder, PendingMessagesRunAfterEachDrawingCall) {
-    bool ran = false;
-    RecordJob([&](TReportRecorder& r) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [&] { ran = true; }, Qt::QueuedConnection);
-        r.Rectangle(1, 1, 2, 2);
-        EXPECT_TRUE(ran);
-    });
+TEST_F(StreamRecorder, PendingMessagesRunAtTheFirstDrawingCallThenEveryTenMilliseconds) {
+    TickClock::Set(100000);
+    int ran = 0;
+    const auto post = [&] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ++ran; },
+                                  Qt::QueuedConnection);
+    };
+    for (int job = 1; job <= 2; ++job) {
+        RecordJob([&](TReportRecorder& r) {
+            post();
+            r.Rectangle(1, 1, 2, 2);
+            EXPECT_EQ(ran, 2 * job - 1) << "the first call of job " << job;
+            post();
+            r.Rectangle(1, 1, 2, 2);
+            TickClock::Advance(9);
+            r.Ellipse(1, 1, 2, 2);
+            EXPECT_EQ(ran, 2 * job - 1) << "9 ms later";
+            TickClock::Advance(1);
+            r.Rectangle(2, 2, 3, 3);
+            EXPECT_EQ(ran, 2 * job) << "10 ms later";
+        });
+    }
+    TickClock::Set(std::nullopt);
 }
 
 TEST_F(StreamRecorder, StreamModes) {
