@@ -355,18 +355,7 @@ void TGBaseLabel::CalcLayoutOn(TCanvas& canvas) {
     Margin.y = std::max({0, -ShadowOffset.y, -HighlightOffset.y});
     const int B = H + ShadowOffset.y - HighlightOffset.y;
 
-    // Fit the box: never much larger than the text, at least one band across it.
-    if (angle_ == 90 || angle_ == 270) {
-        if (1.2L * W < Height()) SetHeight(num::Trunc(1.2L * W));
-        if (Height() < 5) SetHeight(W);
-        if (1.2L * B < Width()) SetWidth(num::Trunc(1.2L * B));
-        if (Width() < B) SetWidth(B);
-    } else {
-        if (angle_ == 180 && 2 * W < Width()) SetWidth(2 * W);
-        if (Width() <= 5) SetWidth(W);
-        if (1.2L * B < Height()) SetHeight(num::Trunc(1.2L * B));
-        if (Height() < B) SetHeight(B);
-    }
+    FitBoxToText(W, B);
 
     if (angle_ == 90 || angle_ == 270)
         MainRect = {Margin.y, Margin.x, Margin.y + H, Height() - Margin.y};
@@ -401,6 +390,21 @@ void TGBaseLabel::CalcLayoutOn(TCanvas& canvas) {
 
     if (angle_ != 0) SelectAngleFont(canvas, 0);
     LayoutDirty = false;
+}
+
+void TGBaseLabel::FitBoxToText(int W, int B) {
+    // Never much larger than the text, at least one band across it.
+    if (angle_ == 90 || angle_ == 270) {
+        if (1.2L * W < Height()) SetHeight(num::Trunc(1.2L * W));
+        if (Height() < 5) SetHeight(W);
+        if (1.2L * B < Width()) SetWidth(num::Trunc(1.2L * B));
+        if (Width() < B) SetWidth(B);
+    } else {
+        if (angle_ == 180 && 2 * W < Width()) SetWidth(2 * W);
+        if (Width() <= 5) SetWidth(W);
+        if (1.2L * B < Height()) SetHeight(num::Trunc(1.2L * B));
+        if (Height() < B) SetHeight(B);
+    }
 }
 
 void TGBaseLabel::AutoSizeToText() {

@@ -103,6 +103,9 @@ protected:
     void FontChangedNotification() override;
     // Runs fn with the canvas being painted, or with a measuring canvas outside painting.
     template <typename F> void WithCanvas(F fn);
+    // The layout fits the box around text W pixels wide (a blank included) and B high (one
+    // band, with the 3D copies).
+    virtual void FitBoxToText(int W, int B);
 
 private:
     void CalcLayoutOn(TCanvas& canvas);

@@ -19,4 +19,7 @@ public:
 
 protected:
     void BuildMenu() override;
+    // The box is fitted to the character when its bounds change (110 percent of its extent);
+    // the text layout fitting it again to the line's band would undo that at every paint.
+    void FitBoxToText(int, int) override {}
 };

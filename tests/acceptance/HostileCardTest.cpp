@@ -35,7 +35,7 @@ protected:
     }
 
     // Opens a card of the saved-cards folder through File > Open, declining to save the card
-    // that is open (a symbol's box snaps to its character once shown, which is a change).
+    // that is open should it be changed.
     void Open(const QString& name) {
         ChooseMenu(QStringLiteral("File"), QStringLiteral("Open"));
         ASSERT_TRUE(WaitUntil([&] {
@@ -77,14 +77,13 @@ TEST_F(HostileCardAcceptanceTest, CardsThatOnceBrokeTheProgramOpenAndPreview) {
     StartPrindle();
     for (const QString& name : {QStringLiteral("symbol.PRD"), QStringLiteral("huge.PRD")}) {
         Open(name);
-        // The title names the card; a symbol whose character measures nothing is refitted when
-        // it is first painted, which marks the card as changed ("*" before the name).
-        ASSERT_TRUE(WaitUntil([&] {
-            const QString title = MainWindow().Title;
-            return title == "Prindle - " + name || title == "Prindle - *" + name;
-        })) << name.toStdString();
+        ASSERT_TRUE(WaitUntil([&] { return MainWindow().Title == "Prindle - " + name; }))
+            << name.toStdString();
         Settle();
         EXPECT_TRUE(PrindleRunning()) << name.toStdString();
+        // Showing the card changes nothing in it (a symbol whose character measures nothing
+        // once had its box refitted at every paint, marking the card changed without end).
+        EXPECT_EQ(MainWindow().Title.toStdString(), ("Prindle - " + name).toStdString());
     }
     // The preview plays the recording at once instead of fitting the font pixel by pixel.
     ChooseMenu(QStringLiteral("File"), QStringLiteral("Preview"));

@@ -104,6 +104,29 @@ TEST_F(SymbolLabelTest, BoxSnapsBackToTheCharacterWhateverSizeItIsGiven) {
     EXPECT_EQ(QRect(o->Left(), o->Top(), o->Width(), o->Height()), QRect(QPoint(70, 80), fitted));
 }
 
+TEST_F(SymbolLabelTest, PaintingKeepsTheFittedBoxAndReportsNoChange) {
+    // A character that measures nothing (as a damaged card may hold) and ordinary ones.
+    for (const QString caption : {QStringLiteral("["), QStringLiteral("J"), QString(QChar(0))}) {
+        auto* o = Place(new TGSymbolLabel(form.get()), 20, 20, 10, 10);
+        o->SetCaption(caption);
+        o->BoundsChanged();
+        const QSize fitted(o->Width(), o->Height());
+        EXPECT_EQ(fitted, FittedBox("WingDings", 24, false, caption).expandedTo({1, 1}))
+            << caption.toStdString();
+        int changes = 0;
+        panel->LabelChangedEvent = [&](QObject*) { ++changes; };
+        for (int paint = 0; paint < 3; ++paint) {
+            Grab(o);
+            EXPECT_EQ(QSize(o->Width(), o->Height()), fitted) << caption.toStdString();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(changes, 0) << caption.toStdString();
+        EXPECT_FALSE(o->LayoutDirty) << caption.toStdString();
+        panel->LabelChangedEvent = nullptr;
+        delete o;
+    }
+}
+
 TEST_F(SymbolLabelTest, ChooserEndsGiveBlankAndCodeTwoFiftyFive) {
     TGSymbolLabel* o = UseTool([](QDialog&) { return int(mrCancel); });
     ASSERT_NE(o, nullptr);
