@@ -5,7 +5,12 @@
 #include "toolkit/SymbolFonts.h"
 
 #include <QPaintDevice>
+#include <QTextLayout>
 #include <QtMath>
+
+static QImage* ImageOf(QPaintDevice* d) {
+    return d && d->devType() == QInternal::Image ? static_cast<QImage*>(d) : nullptr;
+}
 
 TRegion TRegion::Rect(int l, int t, int r, int b) {
     TRegion rg;
@@ -165,6 +170,7 @@ void TCanvas::ApplyFont() {
                  font_->Pitch()};
     if (appliedKey_ != key) {
         appliedFont_ = font_->ToQFont();
+        appliedFontId_ = appliedFont_.key();
         appliedKey_ = std::move(key);
     } else if (painter_->font() == appliedFont_) {
         return; // the painter has that font already
@@ -336,8 +342,48 @@ void TCanvas::DrawTextAt(int x, int y, const QString& text, const TRect* clip, b
     if (opaque && !clip)
         painter_->fillRect(QRect(0, 0, run.Width(), run.Height()), ToQColor(bkColor_));
     painter_->setPen(ToQColor(font_->Color()));
-    run.Draw(*painter_, QPointF(0, run.Ascent()));
+    DrawRun(run, QPointF(0, run.Ascent()));
     painter_->restore();
+}
+
+void TCanvas::DrawRun(const TTextRun& run, const QPointF& baseline) {
+    // Kept to what draws glyph for glyph as QPainter::drawText does: an image (whose glyphs
+    // are placed at device positions), no rotation, no lines drawn with the text, no tabs.
+    const QFont& f = run.Font();
+    QPaintDevice* device = painter_->device();
+    if (run.ByGlyphIndex() || !ImageOf(device) || f.underline() || f.strikeOut() ||
+        f.overline() || painter_->transform().type() > QTransform::TxTranslate ||
+        run.Text().contains(QLatin1Char('\t'))) {
+        run.Draw(*painter_, baseline);
+        return;
+    }
+    if (shapedFor_ != device || shaped_.size() >= 1024) {
+        shaped_.clear();
+        shapedFor_ = device;
+    }
+    const QString key = appliedFontId_ + QChar(0) + run.Text();
+    auto found = shaped_.constFind(key);
+    if (found == shaped_.constEnd()) {
+        QTextLayout layout(run.Text(), f, device);
+        // Laid out as drawText lays it out: in the painter's direction, from the left end.
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setTextDirection(painter_->layoutDirection());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        QList<QGlyphRun> runs = line.glyphRuns();
+        const QPointF fromBaseline(0, line.ascent());
+        for (QGlyphRun& glyphs : runs) {
+            QList<QPointF> positions = glyphs.positions();
+            for (QPointF& p : positions)
+                p -= fromBaseline;
+            glyphs.setPositions(positions);
+        }
+        found = shaped_.insert(key, runs);
+    }
+    for (const QGlyphRun& glyphs : *found)
+        painter_->drawGlyphRun(baseline, glyphs);
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text) {
@@ -456,9 +502,6 @@ void TCanvas::IntersectClipRgn(const TRegion& region) {
                           painter_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
-static QImage* ImageOf(QPaintDevice* d) {
-    return d && d->devType() == QInternal::Image ? static_cast<QImage*>(d) : nullptr;
-}
 
 TColor TCanvas::Pixel(int x, int y) const {
     const QImage* img = ImageOf(painter_->device());

@@ -16,6 +16,8 @@
 #include "toolkit/GdiObjects.h"
 #include "toolkit/Types.h"
 
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,6 +26,7 @@
 #include <optional>
 
 class TGraphic;
+class TTextRun;
 
 // A clip region in the canvas's coordinates.
 class TRegion {
@@ -151,6 +154,8 @@ private:
     // Where a wide pen's centre line lies within its pixel: 0.5 for odd widths, 0 for even.
     double WidePenCentre() const;
     void DrawTextAt(int x, int y, const QString& text, const TRect* clip, bool opaque);
+    // Draws a run with its baseline's left end at the point (in the painter's coordinates).
+    void DrawRun(const TTextRun& run, const QPointF& baseline);
 
     std::unique_ptr<QPainter> ownPainter_;
     QPainter* painter_ = nullptr;
@@ -169,6 +174,12 @@ private:
     };
     std::optional<TFontKey> appliedKey_;
     QFont appliedFont_;
+    QString appliedFontId_; // Qt's key of that font
+    // Text drawn on an image, shaped once: the glyphs of each run of the text with their
+    // positions from the baseline's left end, by the font's id and the text. A sheet draws each
+    // card's texts once for every card.
+    QHash<QString, QList<QGlyphRun>> shaped_;
+    const QPaintDevice* shapedFor_ = nullptr;
     TColor textColor_ = clBlack;
     TColor bkColor_ = clWhite;
     TBkMode bkMode_ = bkOpaqueMode;

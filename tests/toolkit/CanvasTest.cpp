@@ -2,7 +2,9 @@
 #include "support/TestSupport.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Pictures.h"
+#include "toolkit/SymbolFonts.h"
 
+#include <QPainter>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -174,6 +176,55 @@ TEST(Canvas, TextCellTopLeftAtThePoint) {
     EXPECT_GE(top, 10);
     EXPECT_GE(left, 10);
     EXPECT_LE(left, 13);
+}
+
+TEST(Canvas, TextOnAnImageComesOutAsQtDrawsItGlyphForGlyph) {
+    // Text drawn on an image is shaped once and drawn again from its glyphs; each text below
+    // is drawn twice that way and must match Qt's own drawText pixel for pixel.
+    const struct {
+        const char* face;
+        int height;
+        TFontStyles style;
+        QString text;
+    } cases[] = {
+        {"Arial", -13, {}, QStringLiteral("AVATAR Wave, kerning: To Ty Va 1.25")},
+        {"Times New Roman", -31, fsBold | fsItalic, QStringLiteral("Jeff's fine office")},
+        {"Courier New", -11, fsBold, QStringLiteral("  two blanks before, one after ")},
+        {"Arial", -20, {}, QStringLiteral("Zażółć gęślą jaźń · Καλημέρα")},
+        {"Arial", -18, {}, QStringLiteral("日本語のテキスト and Latin")},
+        {"Arial", -17, {}, QStringLiteral("שלום עולם")},
+        {"Arial", -17, {}, QStringLiteral("left מימין לשמאל right 42")},
+        {"Arial", -19, {}, QStringLiteral("مرحبا بالعالم")},
+        {"WingDings", -32, {}, QStringLiteral("J[*")},
+        {"No Such Face", -15, {}, QStringLiteral("a face the machine lacks")},
+    };
+    for (const auto& c : cases) {
+        QImage drawn = White(700, 130);
+        QImage expected = drawn;
+        {
+            TCanvas canvas(&drawn);
+            canvas.Font().SetName(c.face);
+            canvas.Font().SetHeight(c.height);
+            canvas.Font().SetStyle(c.style);
+            canvas.Brush().SetStyle(bsClear);
+            canvas.TextOut(7, 5, c.text);
+            canvas.TextRect(TRect::FromBounds(3, 60, 690, 60), 9, 66, c.text);
+        }
+        {
+            TFont font;
+            font.SetName(c.face);
+            font.SetHeight(c.height);
+            font.SetStyle(c.style);
+            QPainter painter(&expected);
+            painter.setPen(Qt::black);
+            const TTextRun run(font.ToQFont(), c.text, &expected);
+            run.Draw(painter, QPointF(7, 5 + run.Ascent()));
+            painter.setClipRect(QRect(3, 60, 690, 60));
+            run.Draw(painter, QPointF(9, 66 + run.Ascent()));
+        }
+        EXPECT_EQ(drawn, expected) << c.face << " " << c.text.toStdString();
+        EXPECT_NE(drawn, White(700, 130)) << c.face << " " << c.text.toStdString();
+    }
 }
 
 TEST(Bitmap, FreedWhileItsCanvasIsOpen) {
