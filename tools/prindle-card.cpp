@@ -13,10 +13,12 @@
 
 namespace {
 
+const char* const UsageText = "usage: prindle-card dump CARD.PRD\n"
+                              "       prindle-card resave IN.PRD OUT.PRD\n"
+                              "       prindle-card --help\n";
+
 int Usage() {
-    std::fputs("usage: prindle-card dump CARD.PRD\n"
-               "       prindle-card resave IN.PRD OUT.PRD\n",
-               stderr);
+    std::fputs(UsageText, stderr);
     return 2;
 }
 
@@ -180,6 +182,10 @@ int main(int argc, char** argv) {
     RegisterSuperShapes(); // cards may hold SuperShapes
     const QStringList args = app.arguments().mid(1);
     const QString command = args.value(0);
+    if (args == QStringList{QStringLiteral("--help")}) {
+        std::fputs(UsageText, stdout);
+        return 0;
+    }
     if (!((command == QLatin1String("dump") && args.size() == 2) ||
           (command == QLatin1String("resave") && args.size() == 3)))
         return Usage();

@@ -24,14 +24,17 @@
 
 namespace {
 
+const char* const UsageText =
+    "usage: prindle-print CARD.PRD [-o OUT.pdf|OUT.png] [--sheets N]\n"
+    "                     [--positions 1,2,...] [--outline]\n"
+    "                     [--nudges TOP,LEFT,VSPACE,HSPACE] [--zoom PCT]\n"
+    "                     [--record FILE]\n"
+    "       prindle-print --play STREAM [-o OUT.pdf|OUT.png] [--zoom PCT]\n"
+    "       prindle-print --help\n";
+
 int Usage(const QString& problem = QString()) {
     if (!problem.isEmpty()) std::fprintf(stderr, "prindle-print: %s\n", qPrintable(problem));
-    std::fputs("usage: prindle-print CARD.PRD [-o OUT.pdf|OUT.png] [--sheets N]\n"
-               "                     [--positions 1,2,...] [--outline]\n"
-               "                     [--nudges TOP,LEFT,VSPACE,HSPACE] [--zoom PCT]\n"
-               "                     [--record FILE]\n"
-               "       prindle-print --play STREAM [-o OUT.pdf|OUT.png] [--zoom PCT]\n",
-               stderr);
+    std::fputs(UsageText, stderr);
     return 2;
 }
 
@@ -308,8 +311,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     RegisterSuperShapes(); // cards may hold SuperShapes
     QCoreApplication::setApplicationName(QStringLiteral("Prindle"));
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments == QStringList{QStringLiteral("--help")}) {
+        std::fputs(UsageText, stdout);
+        return 0;
+    }
     TOptions options;
-    const QString problem = ParseArguments(app.arguments().mid(1), options);
+    const QString problem = ParseArguments(arguments, options);
     if (!problem.isEmpty()) return Usage(problem);
 
     TConsoleDialogs dialogs;

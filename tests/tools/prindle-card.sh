@@ -68,8 +68,9 @@ check_error "Ancestor for 'BusinessCardPanel' not found" "$tool" resave "$work/i
 "$tool" dump "$work/inherited.prd" | grep -q "^inherited BusinessCardPanel: TGBusinessCardPanel" ||
   fail "dump does not show the inherited record"
 
-# Usage errors exit 2.
-for args in "" "dump" "dump a b" "resave a" "print a"; do
+# --help shows the usage on standard output and succeeds; usage errors exit 2.
+"$tool" --help | grep -q "^usage: prindle-card dump CARD.PRD" || fail "--help shows no usage"
+for args in "" "dump" "dump a b" "resave a" "print a" "--help dump"; do
   # shellcheck disable=SC2086
   "$tool" $args >/dev/null 2>&1
   rc=$?

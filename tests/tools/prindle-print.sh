@@ -112,8 +112,9 @@ for stream in cut huge; do
 done
 check_error "Cannot open file $work/missing.rps" "$tool" --play "$work/missing.rps" -o "$work/m.pdf"
 
-# Usage errors exit 2.
-for args in "" "-o x.pdf" "$card -o x.txt" "$card --sheets 0" "$card --sheets x" \
+# --help shows the usage on standard output and succeeds; usage errors exit 2.
+"$tool" --help | grep -q "^usage: prindle-print CARD.PRD" || fail "--help shows no usage"
+for args in "" "--help $card" "-o x.pdf" "$card -o x.txt" "$card --sheets 0" "$card --sheets x" \
   "$card --positions 0,3" "$card --positions 11" "$card --nudges 1,2,3" "$card --zoom 5" \
   "$card --record" "$card --bogus" "$card $card" "--play" "--play x.rps $card" \
   "--play x.rps --sheets 2" "--play x.rps --outline" "--play x.rps -o x.txt"; do
