@@ -357,9 +357,12 @@ void TCanvas::DrawRun(const TTextRun& run, const QPointF& baseline) {
         run.Draw(*painter_, baseline);
         return;
     }
-    if (shapedFor_ != device || shaped_.size() >= 1024) {
+    // Glyph positions follow the device's resolution as well as the font.
+    const int dpi = device->logicalDpiY();
+    if (shapedFor_ != device || shapedDpi_ != dpi || shaped_.size() >= 1024) {
         shaped_.clear();
         shapedFor_ = device;
+        shapedDpi_ = dpi;
     }
     const QString key = appliedFontId_ + QChar(0) + run.Text();
     auto found = shaped_.constFind(key);
@@ -501,7 +504,6 @@ void TCanvas::IntersectClipRgn(const TRegion& region) {
     painter_->setClipPath(region.Path(),
                           painter_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
-
 
 TColor TCanvas::Pixel(int x, int y) const {
     const QImage* img = ImageOf(painter_->device());

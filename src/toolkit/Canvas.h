@@ -180,6 +180,7 @@ private:
     // card's texts once for every card.
     QHash<QString, QList<QGlyphRun>> shaped_;
     const QPaintDevice* shapedFor_ = nullptr;
+    int shapedDpi_ = 0;
     TColor textColor_ = clBlack;
     TColor bkColor_ = clWhite;
     TBkMode bkMode_ = bkOpaqueMode;
