@@ -28,6 +28,11 @@ protected:
             EXPECT_NE(preview, nullptr) << form.metaObject()->className();
             if (!preview) return int(mrCancel);
             ++previews;
+            // Each rendering of the page tells the window which page it shows.
+            preview->StreamPreview1->OnPageChange = [this, preview](QObject* sender) {
+                ++pagePlays;
+                preview->StreamPreview1PageChange(sender);
+            };
             preview->show();
             EXPECT_TRUE(QTest::qWaitFor(
                 [preview] {
@@ -52,13 +57,14 @@ protected:
     static double Zoom(TPreviewForm& p) { return p.StreamPreview1->ZoomFactor(); }
 
     QWidget mainWindow;
-    int previews = 0, restores = 0, saves = 0;
+    int previews = 0, restores = 0, saves = 0, pagePlays = 0;
 };
 
 TEST_F(Preview, OneSheetShowsAt130PercentWithSilverCardEdges) {
-    RunPreview([](TPreviewForm& p) {
+    RunPreview([this](TPreviewForm& p) {
         EXPECT_EQ(p.windowTitle(), QStringLiteral("Preview Page 1 of 1"));
         EXPECT_DOUBLE_EQ(Zoom(p), 130.0);
+        EXPECT_EQ(pagePlays, 1) << "the page is rendered once, at the opening zoom";
         const QImage& page = p.StreamPreview1->PageBitmap();
         EXPECT_EQ(page.size(), QSize(1066, 1378));
         EXPECT_EQ(p.StreamPreview1->PageRect(), TRect(0, 0, 1061, 1373));
