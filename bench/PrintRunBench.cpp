@@ -68,7 +68,8 @@ struct TBenchCard {
         run.CardPanel = panel;
         run.SelectedPositions.fill(true);
         run.PrintMode = printMode;
-        run.Unattended = true;
+        // As the tool prints; a preview's status window shows and closes itself, as in the program.
+        run.Unattended = printMode;
         return run;
     }
 };

@@ -170,7 +170,12 @@ void TLabelPrinter::closeEvent(QCloseEvent* event) {
 
 void TLabelPrinter::FormActivate() {
     // Activations while the job runs (the cancel question closing, say) start nothing.
-    if (jobStarted_ || !isVisible() || !Report) return;
+    if (!isVisible()) return;
+    RunJob();
+}
+
+void TLabelPrinter::RunJob() {
+    if (jobStarted_ || !Report) return;
     jobStarted_ = true;
     jobRunning_ = true;
     setWindowTitle(PrintMode ? PrintCaption : PreviewCaption);
@@ -205,7 +210,7 @@ void TLabelPrinter::FormActivate() {
     Report->UpdateStatus();
     if (PrintMode && started && !Report->Aborted() && jobError_.isEmpty()) ShowDestination();
 
-    if (normalPreview || CloseWhenDone)
+    if (normalPreview)
         QMetaObject::invokeMethod(
             this, [this] { done(mrOk); }, Qt::QueuedConnection);
     if (!jobError_.isEmpty())
@@ -430,9 +435,11 @@ TLabelPrintResult RunLabelPrinter(const TLabelPrintRun& run) {
         status.OutlineTest = run.OutlineTest;
         status.SheetGeometry = run.Geometry;
         status.BackgroundFile = run.BackgroundFile;
-        status.CloseWhenDone = run.Unattended;
         status.SetMode(run.PrintMode, stream.get());
-        Dialogs().ExecModal(status);
+        if (run.Unattended)
+            status.RunJob();
+        else
+            Dialogs().ExecModal(status);
         result.Aborted = status.Report->Aborted();
         result.Stopped = status.StopRequested;
         result.Error = status.JobError();

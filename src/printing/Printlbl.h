@@ -77,13 +77,11 @@ public:
     // LabelPrinterReport when printing, LabelReportRecorder when recording a preview.
     TBaseReport* Report = nullptr;
     bool StopRequested = false;
-    // For runs nobody watches (the command-line tool): the window closes itself when the job
-    // has ended, however it ended.
-    bool CloseWhenDone = false;
-
     void FormCreate();
     // Runs the job, once per showing of the window.
     void FormActivate();
+    // The job itself, also for runs nobody watches (the command-line tool), which need no window.
+    void RunJob();
     void FormDestroy();
     void CancelButtonClick();
     void BeforePrintLabels(QObject* Sender);
@@ -150,7 +148,7 @@ struct TLabelPrintRun {
     TPlacementHooks PreviewPlacement;
     // Receives a finished preview recording instead of the preview window.
     std::function<void(QIODevice& stream)> ShowPreview;
-    // Nobody watches the status window: it closes itself when the job ends.
+    // Nobody watches (the command-line tool): the job runs without showing its status window.
     bool Unattended = false;
 };
 
