@@ -393,7 +393,11 @@ void TGBaseLabel::CalcLayoutOn(TCanvas& canvas) {
 }
 
 void TGBaseLabel::FitBoxToText(int W, int B) {
-    // Never much larger than the text, at least one band across it.
+    // Never much larger than the text, at least one band across it. A font too large to measure
+    // can measure nothing or less; the box then keeps to the 1 x 1 it never goes below, where
+    // the layout would otherwise shrink it at every paint and the label's own rule grow it back.
+    W = std::max(1, W);
+    B = std::max(1, B);
     if (angle_ == 90 || angle_ == 270) {
         if (1.2L * W < Height()) SetHeight(num::Trunc(1.2L * W));
         if (Height() < 5) SetHeight(W);

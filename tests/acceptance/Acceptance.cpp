@@ -339,6 +339,17 @@ QString AcceptanceTest::HomeFolder() const { return d->home; }
 
 bool AcceptanceTest::PrindleRunning() const { return d->prindle.state() != QProcess::NotRunning; }
 
+double AcceptanceTest::PrindleCpuSeconds() const {
+    if (!PrindleRunning()) return -1;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(d->prindle.processId()));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    // After the command's name in brackets: state is field 3, utime and stime fields 14 and 15.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return -1;
+    return (fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
 bool AcceptanceTest::WaitForExit(int timeoutMs) {
     return WaitUntil([this] { return d->prindle.state() == QProcess::NotRunning; }, timeoutMs);
 }

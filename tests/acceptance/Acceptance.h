@@ -66,6 +66,8 @@ protected:
     // The home folder of this test's user ($HOME).
     QString HomeFolder() const;
     bool PrindleRunning() const;
+    // The processor time the program has used so far, in seconds (-1 when it is not running).
+    double PrindleCpuSeconds() const;
     // Waits for the program to end, at most timeoutMs; true when it ended.
     bool WaitForExit(int timeoutMs = 10000);
     int ExitCode() const;

@@ -84,6 +84,11 @@ TEST_F(HostileCardAcceptanceTest, CardsThatOnceBrokeTheProgramOpenAndPreview) {
         // Showing the card changes nothing in it (a symbol whose character measures nothing
         // once had its box refitted at every paint, marking the card changed without end).
         EXPECT_EQ(MainWindow().Title.toStdString(), ("Prindle - " + name).toStdString());
+        // And once shown, the program sits idle (boxes refitted at every paint once repainted
+        // the card without end, keeping a processor busy).
+        const double before = PrindleCpuSeconds();
+        WaitUntil([] { return false; }, 2000); // two seconds with nothing done
+        EXPECT_LT(PrindleCpuSeconds() - before, 0.3) << name.toStdString();
     }
     // The preview plays the recording at once instead of fitting the font pixel by pixel.
     ChooseMenu(QStringLiteral("File"), QStringLiteral("Preview"));

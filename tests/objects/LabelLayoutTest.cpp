@@ -205,6 +205,30 @@ TEST(LabelLayoutRules, AutoSizeGrowsOnlyAndOnlyUpright) {
     EXPECT_EQ(label.Height(), 4);
 }
 
+TEST(LabelLayoutRules, AFontTooLargeToMeasureGetsABoxTheNextLayoutKeeps) {
+    // A font 20,000 pixels high, as a damaged card holds: its measures overflow, and a box fitted
+    // to them once fell below the 1 x 1 the label keeps to, so every paint resized it again.
+    struct TCountingLabel : TGPLabel {
+        int boundsChanges = 0;
+        void BoundsChanged() override {
+            ++boundsChanges;
+            TGPLabel::BoundsChanged();
+        }
+    } label;
+    label.Font().SetHeight(20000);
+    label.SetBounds(10, 10, 100, 33);
+    label.CalcLayout();
+    const QSize fitted(label.Width(), label.Height());
+    EXPECT_GE(fitted.width(), 1);
+    EXPECT_GE(fitted.height(), 1);
+    label.boundsChanges = 0;
+    label.LayoutDirty = true; // as each paint of a box under 5 pixels makes it
+    label.CalcLayout();
+    EXPECT_EQ(label.boundsChanges, 0);
+    EXPECT_EQ(QSize(label.Width(), label.Height()), fitted);
+    EXPECT_FALSE(label.LayoutDirty);
+}
+
 TEST(LabelLayoutRules, ZoomScalesTheFontButNotTheDepths) {
     TGPLabel label;
     label.ZoomFactor = 1.3f;
