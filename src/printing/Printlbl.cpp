@@ -169,12 +169,12 @@ void TLabelPrinter::closeEvent(QCloseEvent* event) {
 }
 
 void TLabelPrinter::FormActivate() {
-    // Activations while the job runs (the cancel question closing, say) start nothing.
     if (!isVisible()) return;
     RunJob();
 }
 
 void TLabelPrinter::RunJob() {
+    // Activations while the job runs (the cancel question closing, say) start nothing.
     if (jobStarted_ || !Report) return;
     jobStarted_ = true;
     jobRunning_ = true;

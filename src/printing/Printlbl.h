@@ -77,6 +77,7 @@ public:
     // LabelPrinterReport when printing, LabelReportRecorder when recording a preview.
     TBaseReport* Report = nullptr;
     bool StopRequested = false;
+
     void FormCreate();
     // Runs the job, once per showing of the window.
     void FormActivate();
