@@ -76,6 +76,26 @@ inline void FillCard(TGBusinessCardPanel& panel, int objects, TMix mix = TMix::M
     for (int i = 0; i < objects; ++i) MakeObject(panel, *panel.Owner(), i, mix);
 }
 
+// Half box shapes, half text labels, each placed as the panel places a new object (named and
+// counted as a change): for what needs the objects as the program makes them (saving, undo).
+inline void PlaceNamedObjects(TGBusinessCardPanel& panel, TComponentBase& owner, int objects) {
+    for (int i = 0; i < objects; ++i) {
+        TGGraphicControl* o = nullptr;
+        if (i % 2 == 0) {
+            auto* shape = new TBCShapes(&owner);
+            shape->Pen()->SetColor(i % 3 == 0 ? clRed : 0x123456);
+            o = shape;
+        } else {
+            auto* label = new TGBusinessCardLabel(&owner);
+            label->SetCaption(QStringLiteral("Text %1").arg(i));
+            o = label;
+        }
+        o->SetParentControl(&panel);
+        o->Loaded();
+        panel.PlaceNewObject(o, TRect::FromBounds(i % 300, (i * 7) % 170, 30, 20));
+    }
+}
+
 // Writes a generated card of that many objects to the file.
 inline void WriteCard(const QString& fileName, int objects, TMix mix = TMix::Mixed) {
     TComponent owner;

@@ -4,9 +4,7 @@
 #include "BenchMain.h"
 #include "CardGenerator.h"
 #include "ProcessRun.h"
-#include "objects/Gbclabel.h"
 #include "objects/Gbcpanel.h"
-#include "objects/Gbcshape.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -25,22 +23,7 @@ struct Card {
 
     Card() {
         panel->SetBounds(0, 0, 336, 192);
-        for (int i = 0; i < kObjects; ++i) {
-            const TRect r = TRect::FromBounds(i % 300, (i * 7) % 170, 30, 20);
-            TGGraphicControl* o = nullptr;
-            if (i % 2 == 0) {
-                auto* shape = new TBCShapes(&form);
-                shape->Pen()->SetColor(i % 3 == 0 ? clRed : 0x123456);
-                o = shape;
-            } else {
-                auto* label = new TGBusinessCardLabel(&form);
-                label->SetCaption(QStringLiteral("Text %1").arg(i));
-                o = label;
-            }
-            o->SetParentControl(panel);
-            o->Loaded();
-            panel->PlaceNewObject(o, r);
-        }
+        BenchCards::PlaceNamedObjects(*panel, form, kObjects);
         panel->SaveToFile(file);
     }
 };

@@ -1,11 +1,10 @@
 // Undo and redo of a move on a card of 500 objects (half box shapes, half text), and the cost of
 // recording the move as a step.
 #include "BenchMain.h"
+#include "CardGenerator.h"
 #include "design/CardHistory.h"
 #include "design/GHandle.h"
-#include "objects/Gbclabel.h"
 #include "objects/Gbcpanel.h"
-#include "objects/Gbcshape.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,21 +19,7 @@ struct Card {
 
     Card() {
         panel->SetBounds(0, 0, 336, 192);
-        for (int i = 0; i < kObjects; ++i) {
-            TGGraphicControl* o = nullptr;
-            if (i % 2 == 0) {
-                auto* shape = new TBCShapes(&form);
-                shape->Pen()->SetColor(i % 3 == 0 ? clRed : 0x123456);
-                o = shape;
-            } else {
-                auto* label = new TGBusinessCardLabel(&form);
-                label->SetCaption(QStringLiteral("Text %1").arg(i));
-                o = label;
-            }
-            o->SetParentControl(panel);
-            o->Loaded();
-            panel->PlaceNewObject(o, TRect::FromBounds(i % 300, (i * 7) % 170, 30, 20));
-        }
+        BenchCards::PlaceNamedObjects(*panel, form, kObjects);
         panel->History().Reset();
         panel->SelectionHandle->Select(panel->DesignObjects()[kObjects / 2]);
     }
