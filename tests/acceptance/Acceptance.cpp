@@ -822,8 +822,18 @@ void AcceptanceTest::ClickControl(const QString& role, const QString& name) {
 
 void AcceptanceTest::ChooseMenu(const QString& menu, const QString& entry) {
     // The menu bar's entries are menu items too.
-    ClickControl(QStringLiteral("menu item"), menu);
-    ClickControl(QStringLiteral("menu item"), entry);
+    ClickControl(MenuItem, menu);
+    ClickControl(MenuItem, entry);
+}
+
+void AcceptanceTest::AddTextWithTool(QPoint from, QPoint to, const QString& text) {
+    ClickControl(Tool, QStringLiteral("Text tool"));
+    Drag(from, to);
+    WaitForWindow(QStringLiteral("Text"));
+    Key(QStringLiteral("ctrl+a"));
+    Type(text);
+    ClickControl(Button, QStringLiteral("Ok"));
+    ASSERT_TRUE(WaitForWindowGone(QStringLiteral("Text")));
 }
 
 void AcceptanceTest::ClickPopupEntry(int index) {

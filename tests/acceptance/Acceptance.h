@@ -14,14 +14,21 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
 struct _XDisplay;
+
+// Accessibility roles of the program's controls, for FindControls and ClickControl.
+inline const QString Button = QStringLiteral("push button");
+inline const QString Tool = QStringLiteral("check box"); // the tool bar's tools
+inline const QString MenuItem = QStringLiteral("menu item");
+inline const QString ListItem = QStringLiteral("list item");
+inline const QString Combo = QStringLiteral("combo box");
 
 // A top-level window as the X server knows it.
 struct TXWindow {
@@ -135,6 +142,10 @@ protected:
     void ClickCloseBox(const TXWindow& window);
     // Opens a menu of the main window's menu bar and clicks one of its entries.
     void ChooseMenu(const QString& menu, const QString& entry);
+    // Draws a text box with the text tool between two card points and types its text into the
+    // dialog the tool opens, in place of the text offered there (wrap in
+    // ASSERT_NO_FATAL_FAILURE: the dialog must close).
+    void AddTextWithTool(QPoint from, QPoint to, const QString& text);
     // Clicks entry `index` (from 0, separators not counted) of the one pop-up menu on the
     // screen. Pop-up menus are no part of the accessibility tree, so their entries are found by
     // their look: rows of text between separator lines.

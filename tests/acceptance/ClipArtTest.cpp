@@ -10,9 +10,6 @@
 #include <QtEndian>
 
 namespace {
-const QString Button = QStringLiteral("push button");
-const QString Tool = QStringLiteral("check box");
-const QString ListItem = QStringLiteral("list item");
 const QString BackgroundButton = QStringLiteral("Set or change background art");
 const QString Chooser = QStringLiteral("Load  Business Card Background Art");
 

@@ -7,10 +7,10 @@
 #include <QRegularExpression>
 
 namespace {
-const QString Button = QStringLiteral("push button");
-const QString Tool = QStringLiteral("check box");
 
-bool IsWhite(TColor c) { return ColorNear(c, clWhite, 8); }
+bool IsWhite(TColor c) {
+    return ColorNear(c, clWhite, 8);
+}
 } // namespace
 
 class DesktopAcceptanceTest : public AcceptanceTest {
@@ -75,9 +75,10 @@ TEST_F(DesktopAcceptanceTest, ACardOnTheCommandLineOpensAndALaterStartHandsOverA
     Settle();
     EXPECT_TRUE(EdgeAt(120));
     EXPECT_FALSE(EdgeAt(10));
-    EXPECT_TRUE(WaitUntil(
-        [&] { return ActiveWindowTitle() == QStringLiteral("Prindle - Second card.prd"); }))
-        << "in front: " << ActiveWindowTitle().toStdString();
+    EXPECT_TRUE(WaitUntil([&] {
+        return ActiveWindowTitle() == QStringLiteral("Prindle - Second card.prd");
+    })) << "in front: "
+        << ActiveWindowTitle().toStdString();
     int mainWindows = 0;
     for (const TXWindow& w : Windows())
         mainWindows += w.Visible && w.Title.startsWith(QStringLiteral("Prindle - "));
@@ -112,8 +113,7 @@ TEST_F(DesktopAcceptanceTest, AnInstalledProgramKeepsItsFilesInTheHomeAndCardsIn
     for (const char* made : {"saved", "bg", "bmbrush"})
         EXPECT_TRUE(QDir(folder + QLatin1String(made)).exists()) << made;
     // Nothing lands beside the installed program.
-    EXPECT_EQ(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{"prindle"});
+    EXPECT_EQ(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"prindle"});
 }
 
 TEST_F(DesktopAcceptanceTest, TheUsualKeysWork) {

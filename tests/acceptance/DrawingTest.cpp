@@ -3,8 +3,6 @@
 #include "support/TestSupport.h"
 
 namespace {
-const QString Button = QStringLiteral("push button");
-const QString Tool = QStringLiteral("check box");
 
 const TCardObject* Find(const std::vector<TCardObject>& objects, const QString& className,
                         int index = 0) {
@@ -32,13 +30,8 @@ TEST_F(AcceptanceTest, EachDrawingToolPlacesItsObjectWhereItIsDrawn) {
         Settle();
     }
     // The text tool asks for the text at once.
-    ClickControl(Tool, QStringLiteral("Text tool"));
-    Drag(CardPoint(10, 100), CardPoint(150, 130));
-    WaitForWindow(QStringLiteral("Text"));
-    Key(QStringLiteral("ctrl+a"));
-    Type(QStringLiteral("Hello Card"));
-    ClickControl(Button, QStringLiteral("Ok"));
-    ASSERT_TRUE(WaitForWindowGone(QStringLiteral("Text")));
+    ASSERT_NO_FATAL_FAILURE(
+        AddTextWithTool(CardPoint(10, 100), CardPoint(150, 130), QStringLiteral("Hello Card")));
     // The multi-line text tool opens its editor.
     ClickControl(Tool, QStringLiteral("Multi-line text tool"));
     Drag(CardPoint(170, 100), CardPoint(320, 170));
@@ -104,13 +97,8 @@ TEST_F(AcceptanceTest, TheSymbolChooserOpensWithTheCurrentSymbolInView) {
 
 TEST_F(AcceptanceTest, TextWithoutShadowOrHighlightShowsOnlyItsOwnColour) {
     StartPrindle();
-    ClickControl(Tool, QStringLiteral("Text tool"));
-    Drag(CardPoint(20, 20), CardPoint(200, 50));
-    WaitForWindow(QStringLiteral("Text"));
-    Key(QStringLiteral("ctrl+a"));
-    Type(QStringLiteral("Wave Hello"));
-    ClickControl(Button, QStringLiteral("Ok"));
-    ASSERT_TRUE(WaitForWindowGone(QStringLiteral("Text")));
+    ASSERT_NO_FATAL_FAILURE(
+        AddTextWithTool(CardPoint(20, 20), CardPoint(200, 50), QStringLiteral("Wave Hello")));
     Click(CardPoint(250, 170)); // no handles over the text
     Settle();
     // Black text on white: anti-aliased edges are grays, never tinted by the colours of the
@@ -121,7 +109,8 @@ TEST_F(AcceptanceTest, TextWithoutShadowOrHighlightShowsOnlyItsOwnColour) {
         for (int x = 0; x < shot.width(); ++x) {
             const QColor c = shot.pixelColor(x, y);
             if (c.lightness() < 128) ++dark;
-            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) >
+            if (std::max({c.red(), c.green(), c.blue()}) -
+                    std::min({c.red(), c.green(), c.blue()}) >
                 24)
                 ++tinted;
         }

@@ -4,10 +4,10 @@
 #include "support/TestSupport.h"
 
 namespace {
-const QString Button = QStringLiteral("push button");
-const QString Tool = QStringLiteral("check box");
 
-bool IsWhite(TColor c) { return ColorNear(c, clWhite, 8); }
+bool IsWhite(TColor c) {
+    return ColorNear(c, clWhite, 8);
+}
 } // namespace
 
 class FileAcceptanceTest : public AcceptanceTest {
@@ -52,14 +52,16 @@ TEST_F(FileAcceptanceTest, SaveNewAndOpenFromTheDialogAndTheRecentList) {
     const TAccessible listed = WaitForControl(QString(), QStringLiteral("BC0001.PRD"));
     ASSERT_FALSE(listed.Extents.isEmpty()) << "the saved card is not listed";
     DoubleClick(listed.Extents.center());
-    ASSERT_TRUE(WaitUntil([&] { return MainWindow().Title == QStringLiteral("Prindle - BC0001.PRD"); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return MainWindow().Title == QStringLiteral("Prindle - BC0001.PRD"); }));
     Settle();
     EXPECT_TRUE(RectangleShows());
 
     ChooseMenu(QStringLiteral("File"), QStringLiteral("New"));
     ASSERT_TRUE(WaitUntil([&] { return MainWindow().Title == QStringLiteral("Prindle"); }));
     ChooseMenu(QStringLiteral("File"), QStringLiteral("1 ") + Saved(QStringLiteral("BC0001.PRD")));
-    ASSERT_TRUE(WaitUntil([&] { return MainWindow().Title == QStringLiteral("Prindle - BC0001.PRD"); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return MainWindow().Title == QStringLiteral("Prindle - BC0001.PRD"); }));
     Settle();
     EXPECT_TRUE(RectangleShows());
 }
@@ -129,7 +131,8 @@ TEST_F(FileAcceptanceTest, AFailedSaveAsSaysWhyAndKeepsTheCardsName) {
         return message.contains(QStringLiteral("Cannot create file"));
     });
     // The message names the file and the reason.
-    EXPECT_TRUE(message.contains(QStringLiteral("Cannot create file /no-such-folder/card.PRD ("))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Cannot create file /no-such-folder/card.PRD (")))
+        << message.toStdString();
     Key(QStringLiteral("Return"));
     Settle();
     EXPECT_EQ(MainWindow().Title, QStringLiteral("Prindle - *BC0001.PRD"));

@@ -15,8 +15,6 @@
 #include <QMenu>
 
 namespace {
-const QString Button = QStringLiteral("push button");
-const QString ListItem = QStringLiteral("list item");
 
 // The place of an entry among the rows a pop-up menu shows (separators are no rows).
 int MenuRow(const QMenu* menu, const QString& caption) {
@@ -160,7 +158,7 @@ TEST_F(FontsAcceptance, EveryFontCommandOpensOnTheCardsFaceAndOkKeepsTheCardFile
 
 TEST_F(FontsAcceptance, ColourChosenInTheFontDialogShowsOnTheCard) {
     StartPrindle();
-    ClickControl(QStringLiteral("check box"), QStringLiteral("Symbol tool"));
+    ClickControl(Tool, QStringLiteral("Symbol tool"));
     Drag(CardPoint(40, 40), CardPoint(90, 90));
     WaitForWindow(QStringLiteral("Symbol Selector"));
     Key(QStringLiteral("alt+f")); // the Font button

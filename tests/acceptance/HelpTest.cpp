@@ -3,8 +3,8 @@
 #include "acceptance/Acceptance.h"
 
 namespace {
-const QString Button = QStringLiteral("push button");
-const QString HelpModeHint = QStringLiteral("Click here, then click any control to see what it does");
+const QString HelpModeHint =
+    QStringLiteral("Click here, then click any control to see what it does");
 
 // Windows that bypass the window manager: menus and the pop-up help.
 int PopUpCount(const std::vector<TXWindow>& windows) {
@@ -19,7 +19,7 @@ TEST_F(AcceptanceTest, HelpModeInADialogExplainsItsControlsAndNotTheWindowBehind
     StartPrindle();
     ChooseMenu(QStringLiteral("Edit"), QStringLiteral("Personal Information"));
     const TXWindow dialog = WaitForWindow(QStringLiteral("Personal Information"));
-    const QRect behind = WaitForControl(QStringLiteral("check box"), QStringLiteral("Selection tool")).Extents;
+    const QRect behind = WaitForControl(Tool, QStringLiteral("Selection tool")).Extents;
     ASSERT_FALSE(behind.intersects(dialog.Frame)) << "the tool bar lies under the dialog";
 
     // A control of the main window, blocked by the dialog, has no help to show.

@@ -8,7 +8,6 @@
 #include <QFile>
 
 namespace {
-const QString Button = QStringLiteral("push button");
 
 QString Finding(const char* name) {
     return QStringLiteral(PRINDLE_SHARED_DIR "/testdata/fuzz-findings/") + QLatin1String(name);
@@ -60,8 +59,8 @@ TEST_F(HostileCardAcceptanceTest, ACardNamingTheProgramsPanelIsRefusedAndMovesNo
     ASSERT_FALSE(card.isEmpty());
     Open(QStringLiteral("mailed.PRD"));
     WaitForWindow(QStringLiteral("Information"));
-    EXPECT_TRUE(ShownLabels().join('\n').contains(
-        QStringLiteral("Unable to open ") + Saved(QStringLiteral("mailed.PRD"))));
+    EXPECT_TRUE(ShownLabels().join('\n').contains(QStringLiteral("Unable to open ") +
+                                                  Saved(QStringLiteral("mailed.PRD"))));
     ClickControl(Button, QStringLiteral("OK"));
     ASSERT_TRUE(WaitForWindowGone(QStringLiteral("Information")));
     Settle();

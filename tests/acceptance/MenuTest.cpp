@@ -2,11 +2,6 @@
 // used with the mouse.
 #include "acceptance/Acceptance.h"
 
-namespace {
-const QString Button = QStringLiteral("push button");
-const QString Tool = QStringLiteral("check box");
-} // namespace
-
 TEST_F(AcceptanceTest, OneRightClickOpensExactlyOneMenu) {
     StartPrindle();
     ClickControl(Tool, QStringLiteral("Rectangle tool"));
@@ -55,8 +50,7 @@ TEST_F(AcceptanceTest, ADialogFromTheMenuOfAnUnselectedObjectTakesTheMouse) {
     WaitForWindow(QStringLiteral("Text"));
     // The dialog answers the mouse: Cancel closes it.
     ClickControl(Button, QStringLiteral("Cancel"));
-    EXPECT_TRUE(WaitForWindowGone(QStringLiteral("Text"), 3000))
-        << "the dialog ignored the mouse";
+    EXPECT_TRUE(WaitForWindowGone(QStringLiteral("Text"), 3000)) << "the dialog ignored the mouse";
     if (FindWindow(QStringLiteral("Text"))) Key(QStringLiteral("Escape"));
     ASSERT_TRUE(WaitForWindowGone(QStringLiteral("Text")));
 

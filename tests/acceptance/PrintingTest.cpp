@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString Button = QStringLiteral("push button");
-
 class PrintingAcceptance : public AcceptanceTest {
 protected:
     void SetUp() override {
@@ -43,7 +41,8 @@ TEST_F(PrintingAcceptance, AQueueAddedWhileTheProgramRunsIsChosenAndPrintedTo) {
     WaitForWindow(QStringLiteral("Print Setup"));
     WaitForControl(QStringLiteral("label"), QStringLiteral("A file named when printing starts"));
     Key(QStringLiteral("Down"));
-    WaitForControl(QStringLiteral("label"), QStringLiteral("Generic CUPS-PDF Printer (w/ options)"));
+    WaitForControl(QStringLiteral("label"),
+                   QStringLiteral("Generic CUPS-PDF Printer (w/ options)"));
     ClickControl(Button, QStringLiteral("OK"));
     ASSERT_TRUE(WaitForWindowGone(QStringLiteral("Print Setup")));
 
@@ -54,8 +53,8 @@ TEST_F(PrintingAcceptance, AQueueAddedWhileTheProgramRunsIsChosenAndPrintedTo) {
     ClickControl(Button, QStringLiteral("Ok"));
     WaitForWindow(QStringLiteral("Print Status"));
     int job = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (job = LastCompletedJob(QStringLiteral("PrindleDesk"))) > 0; },
-                          60000))
+    ASSERT_TRUE(WaitUntil(
+        [&] { return (job = LastCompletedJob(QStringLiteral("PrindleDesk"))) > 0; }, 60000))
         << cups.Diagnosis().toStdString();
     // The status window says where the sheet went, in lpstat's words.
     WaitForControl(QStringLiteral("label"),

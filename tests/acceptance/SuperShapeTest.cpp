@@ -6,9 +6,6 @@
 #include <QMap>
 
 namespace {
-const QString Button = QStringLiteral("push button");
-const QString Tool = QStringLiteral("check box");
-const QString Combo = QStringLiteral("combo box");
 
 bool Reddish(QRgb c) {
     return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;

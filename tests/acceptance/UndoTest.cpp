@@ -3,12 +3,6 @@
 #include "acceptance/Acceptance.h"
 #include "support/TestSupport.h"
 
-namespace {
-const QString Button = QStringLiteral("push button");
-const QString Tool = QStringLiteral("check box");
-const QString MenuItem = QStringLiteral("menu item");
-} // namespace
-
 class UndoAcceptanceTest : public AcceptanceTest {
 protected:
     QImage Card() {
@@ -84,13 +78,8 @@ TEST_F(UndoAcceptanceTest, ACommandWhoseDialogTheUserAnswersIsOneStep) {
     StartPrindle();
     const QImage empty = Card();
     // The text tool: the object and the text typed into its dialog.
-    ClickControl(Tool, QStringLiteral("Text tool"));
-    Drag(CardPoint(20, 20), CardPoint(200, 50));
-    WaitForWindow(QStringLiteral("Text"));
-    Key(QStringLiteral("ctrl+a"));
-    Type(QStringLiteral("First"));
-    ClickControl(Button, QStringLiteral("Ok"));
-    ASSERT_TRUE(WaitForWindowGone(QStringLiteral("Text")));
+    ASSERT_NO_FATAL_FAILURE(
+        AddTextWithTool(CardPoint(20, 20), CardPoint(200, 50), QStringLiteral("First")));
     Click(CardPoint(250, 170));
     // The text's own menu: its dialog takes a while to be answered.
     RightClick(CardPoint(30, 30));
